@@ -1,0 +1,3 @@
+#include "core/utils/log.h"
+
+Q_LOGGING_CATEGORY(lcVorla, "vorla", QtDebugMsg)
