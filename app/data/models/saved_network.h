@@ -16,7 +16,9 @@ struct SavedNetwork {
     QJsonObject toJson() const {
         return QJsonObject{{QStringLiteral("ssid"), ssid}, {QStringLiteral("password"), password}};
     }
-    friend bool operator==(const SavedNetwork& a, const SavedNetwork& b) { return a.ssid == b.ssid; }
+    friend bool operator==(const SavedNetwork& a, const SavedNetwork& b) {
+        return a.ssid == b.ssid;
+    }
 };
 
 inline size_t qHash(const SavedNetwork& network, size_t seed = 0) {

@@ -1,0 +1,220 @@
+#include "data/models/zone_config.h"
+
+#include "core/utils/log.h"
+#include "zone_defaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+
+namespace {
+I18nText i18n(const char* fr, const char* en, const char* mg) {
+    return {{QStringLiteral("fr"), QString::fromUtf8(fr)},
+            {QStringLiteral("en"), QString::fromUtf8(en)},
+            {QStringLiteral("mg"), QString::fromUtf8(mg)}};
+}
+
+ZoneTariff tariff(I18nText category, I18nText title, const char* price, I18nText description,
+                  bool popular) {
+    return ZoneTariff{
+        QString(), std::move(category),    QString(), std::move(title), QString::fromUtf8(price),
+        QString(), std::move(description), popular};
+}
+
+// Reads the fields of zone.json; the first problem found is kept in error and makes
+// the whole document count as malformed.
+struct JsonReader {
+    QString error;
+
+    void fail(const QString& message) {
+        if (error.isEmpty())
+            error = message;
+    }
+
+    QString text(const QJsonValue& value, const QString& key) {
+        if (value.isString())
+            return value.toString();
+        if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble())))
+            return QString::number(qint64(value.toDouble()));
+        fail(key + QStringLiteral(" is not a text"));
+        return QString();
+    }
+
+    // Languages keep the zone's usual order (fr, en, mg) whatever order the file uses,
+    // because a JSON object carries no order; other codes follow in name order.
+    I18nText i18n(const QJsonValue& value, const QString& key) {
+        const QJsonObject object = objectAt(value, key);
+        I18nText result;
+        const QStringList preferred{QStringLiteral("fr"), QStringLiteral("en"),
+                                    QStringLiteral("mg")};
+        for (const QString& code : preferred)
+            if (object.contains(code))
+                result.append({code, text(object.value(code), key + QLatin1Char('.') + code)});
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!preferred.contains(it.key()))
+                result.append({it.key(), text(it.value(), key + QLatin1Char('.') + it.key())});
+        return result;
+    }
+
+    QJsonObject objectAt(const QJsonValue& value, const QString& key) {
+        if (!value.isObject())
+            fail(key + QStringLiteral(" is not an object"));
+        return value.toObject();
+    }
+
+    QJsonArray arrayAt(const QJsonValue& value, const QString& key) {
+        if (!value.isArray())
+            fail(key + QStringLiteral(" is not an array"));
+        return value.toArray();
+    }
+
+    SavedNetwork network(const QJsonValue& value, const QString& key) {
+        const QJsonObject object = objectAt(value, key);
+        SavedNetwork network;
+        network.ssid = text(object.value(QStringLiteral("ssid")), key + QStringLiteral(".ssid"));
+        if (object.contains(QStringLiteral("password")))
+            network.password =
+                text(object.value(QStringLiteral("password")), key + QStringLiteral(".password"));
+        return network;
+    }
+
+    ZoneTariff tariff(const QJsonValue& value, const QString& key) {
+        const QJsonObject object = objectAt(value, key);
+        ZoneTariff t;
+        auto plain = [&](const char* name, QString& field) {
+            const QString k = QString::fromLatin1(name);
+            if (object.contains(k))
+                field = text(object.value(k), key + QLatin1Char('.') + k);
+        };
+        auto map = [&](const char* name, I18nText& field) {
+            const QString k = QString::fromLatin1(name);
+            if (object.contains(k))
+                field = i18n(object.value(k), key + QLatin1Char('.') + k);
+        };
+        plain("category", t.category);
+        map("categoryI18n", t.categoryI18n);
+        plain("title", t.title);
+        map("titleI18n", t.titleI18n);
+        plain("price", t.price);
+        plain("description", t.description);
+        map("descriptionI18n", t.descriptionI18n);
+        if (object.contains(QStringLiteral("popular"))) {
+            const QJsonValue popular = object.value(QStringLiteral("popular"));
+            if (!popular.isBool())
+                fail(key + QStringLiteral(".popular is not a boolean"));
+            t.popular = popular.toBool();
+        }
+        return t;
+    }
+};
+} // namespace
+
+ZoneConfig ZoneConfig::shipped() {
+    ZoneConfig zone;
+    zone.id = QStringLiteral("zone_0305550199");
+    zone.name = QStringLiteral("Vorla WifiZone");
+    zone.ssid = QStringLiteral("Vorla-WifiZone-0305550199");
+    zone.gatewayIp = QStringLiteral("192.168.88.1");
+    zone.networks = {{QStringLiteral("Vorla-WifiZone5G-0305550199"), QString()},
+                     {QStringLiteral("Vorla-WifiZone-0305550199"), QString()},
+                     {QStringLiteral("Vorla-WifiZone-0305550199-Partage"), QString()},
+                     {QStringLiteral("Vorla-WifiZone-0305550199-3"), QString()}};
+    const I18nText hourly = i18n("À l'heure", "Hourly", "Isan-ora");
+    const I18nText subscription = i18n("Abonnement", "Subscription", "Abonnement");
+    zone.tariffs = {
+        tariff(hourly, i18n("1 heure", "1 hour", "1 ora"), "500 Ar",
+               i18n("Accès illimité", "Unlimited access", "Fampiasana tsy misy fetra"), false),
+        tariff(hourly, i18n("3 heures", "3 hours", "3 ora"), "1 300 Ar",
+               i18n("Accès illimité", "Unlimited access", "Fampiasana tsy misy fetra"), false),
+        tariff(subscription, i18n("Journalier", "Daily", "Androana"), "4 000 Ar",
+               i18n("24 heures", "24 hours", "24 ora"), false),
+        tariff(subscription, i18n("Hebdomadaire", "Weekly", "Herinandro"), "20 000 Ar",
+               i18n("7 jours", "7 days", "7 andro"), true),
+        tariff(subscription, i18n("Mensuel", "Monthly", "Volana"), "30 000 Ar",
+               i18n("30 jours - 1 appareil", "30 days - 1 device", "30 andro - fitaovana 1"),
+               false),
+        tariff(subscription, i18n("Mensuel", "Monthly", "Volana"), "50 000 Ar",
+               i18n("30 jours - 2 Appareils", "30 days - 2 devices", "30 andro - fitaovana 2"),
+               false),
+    };
+    zone.purchaseUrl = QStringLiteral(VORLA_PURCHASE_URL);
+    zone.apiUser = QStringLiteral("vorla_wifi");
+    zone.apiPassword = QString();
+    zone.apiPort = QStringLiteral("8728");
+    return zone;
+}
+
+std::optional<ZoneConfig> ZoneConfig::fromJson(const QByteArray& json, const ZoneConfig& base,
+                                               QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError
+                         ? parseError.errorString()
+                         : QStringLiteral("the document is not an object");
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    ZoneConfig zone = base;
+    JsonReader reader;
+    auto field = [&](const char* name, QString& target) {
+        const QString key = QString::fromLatin1(name);
+        if (object.contains(key))
+            target = reader.text(object.value(key), key);
+    };
+    field("id", zone.id);
+    field("name", zone.name);
+    field("ssid", zone.ssid);
+    field("gatewayIp", zone.gatewayIp);
+    field("purchaseUrl", zone.purchaseUrl);
+    field("apiUser", zone.apiUser);
+    field("apiPassword", zone.apiPassword);
+    field("apiPort", zone.apiPort);
+    if (object.contains(QStringLiteral("networks"))) {
+        zone.networks.clear();
+        const QJsonArray networks =
+            reader.arrayAt(object.value(QStringLiteral("networks")), QStringLiteral("networks"));
+        for (qsizetype i = 0; i < networks.size(); ++i)
+            zone.networks.append(
+                reader.network(networks.at(i), QStringLiteral("networks[%1]").arg(i)));
+    }
+    if (object.contains(QStringLiteral("tariffs"))) {
+        zone.tariffs.clear();
+        const QJsonArray tariffs =
+            reader.arrayAt(object.value(QStringLiteral("tariffs")), QStringLiteral("tariffs"));
+        for (qsizetype i = 0; i < tariffs.size(); ++i)
+            zone.tariffs.append(reader.tariff(tariffs.at(i), QStringLiteral("tariffs[%1]").arg(i)));
+    }
+    if (!reader.error.isEmpty()) {
+        if (error)
+            *error = reader.error;
+        return std::nullopt;
+    }
+    return zone;
+}
+
+ZoneConfig ZoneConfig::load(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return shipped();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + file.errorString();
+        return shipped();
+    }
+    QString error;
+    if (auto zone = fromJson(file.readAll(), shipped(), &error))
+        return *zone;
+    qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + error;
+    return shipped();
+}
+
+const ZoneConfig& ZoneConfig::instance() {
+    static const ZoneConfig zone =
+        load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zone.json")));
+    return zone;
+}

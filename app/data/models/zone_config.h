@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/models/saved_network.h"
+#include "data/models/zone_tariff.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The zone this installation serves. The values are built in; an installation file
+// "zone.json" beside the program may set any field (keys as the field names), which is
+// where the RouterOS API password comes from: no secret is written in the source.
+struct ZoneConfig {
+    QString id;
+    QString name;
+    QString ssid;
+    QString gatewayIp;
+    QList<SavedNetwork> networks;
+    QList<ZoneTariff> tariffs;
+    QString purchaseUrl;
+    QString apiUser;
+    QString apiPassword;
+    QString apiPort;
+
+    // The built-in zone, without any installation file (API password empty).
+    static ZoneConfig shipped();
+    // The zone of this installation: the built-in zone with zone.json beside the program
+    // applied, read once.
+    static const ZoneConfig& instance();
+    // The built-in zone with the file at path applied; a missing file keeps the built-in
+    // zone, a malformed one is logged and ignored.
+    static ZoneConfig load(const QString& path);
+    // base with the fields of a zone.json document applied; absent when the document is
+    // malformed (error says why).
+    static std::optional<ZoneConfig> fromJson(const QByteArray& json, const ZoneConfig& base,
+                                              QString* error = nullptr);
+};
