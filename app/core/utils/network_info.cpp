@@ -1,0 +1,97 @@
+#include "core/utils/network_info.h"
+
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+#include <QCoroAbstractSocket>
+
+#include <memory>
+
+namespace {
+
+NetworkInfo::AddressLister& lister() {
+    static NetworkInfo::AddressLister current;
+    return current;
+}
+
+struct AbortAndDelete {
+    void operator()(QTcpSocket* socket) const {
+        socket->abort();
+        socket->deleteLater();
+    }
+};
+
+} // namespace
+
+void NetworkInfo::setAddressLister(AddressLister addressLister) {
+    lister() = std::move(addressLister);
+}
+
+QList<QHostAddress> NetworkInfo::platformAddresses() {
+    QList<QHostAddress> addresses;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& networkInterface : interfaces)
+        for (const QNetworkAddressEntry& entry : networkInterface.addressEntries())
+            addresses.append(entry.ip());
+    return addresses;
+}
+
+std::optional<QHostAddress> NetworkInfo::parseIpv4(const QString& text) {
+    // QHostAddress alone would also take "1.2.3", "0x7f.0.0.1" or octal parts.
+    static const QRegularExpression dotted(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const auto match = dotted.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const uint part = match.capturedView(i).toUInt();
+        if (part > 255)
+            return std::nullopt;
+        value = (value << 8) | part;
+    }
+    return QHostAddress(value);
+}
+
+bool NetworkInfo::isSameIpv4Subnet(const QString& a, const QString& b) {
+    const auto first = parseIpv4(a);
+    const auto second = parseIpv4(b);
+    if (!first || !second)
+        return false;
+    return (first->toIPv4Address() >> 8) == (second->toIPv4Address() >> 8);
+}
+
+bool NetworkInfo::isUsableLocalAddress(const QHostAddress& local, const QString& gateway) {
+    return local.protocol() == QAbstractSocket::IPv4Protocol && !local.isLoopback() &&
+           !local.isMulticast() && local.toString() != gateway;
+}
+
+QCoro::Task<std::optional<QString>> NetworkInfo::localIpForGateway(QString gateway) {
+    if (!parseIpv4(gateway))
+        co_return std::nullopt;
+
+    const QList<QHostAddress> addresses = lister() ? lister()() : platformAddresses();
+    for (const QHostAddress& address : addresses) {
+        if (address.isLoopback() || address.isLinkLocal())
+            continue;
+        const QString text = address.toString();
+        if (isSameIpv4Subnet(text, gateway))
+            co_return text;
+    }
+
+    // Nothing in the gateway's /24: ask the system which address it would use.
+    std::unique_ptr<QTcpSocket, AbortAndDelete> socket(new QTcpSocket);
+    // Whatever the gateway sends is read and dropped, so nothing is left pending.
+    QObject::connect(socket.get(), &QIODevice::readyRead, socket.get(),
+                     [s = socket.get()] { s->readAll(); });
+    const bool connected = co_await qCoro(socket.get())
+                               .connectToHost(gateway, fallbackPort, QIODevice::ReadWrite,
+                                              QAbstractSocket::AnyIPProtocol, fallbackTimeout);
+    if (!connected)
+        co_return std::nullopt;
+    const QHostAddress local = socket->localAddress();
+    if (!isUsableLocalAddress(local, gateway))
+        co_return std::nullopt;
+    co_return local.toString();
+}

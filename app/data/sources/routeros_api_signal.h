@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+// A one-shot signal: completes once, and a wait that starts after completion returns
+// at once. Held through a shared pointer by whoever waits, so taking it away from
+// the client while someone sleeps on it is safe.
+class RouterosApiSignal : public QObject {
+    Q_OBJECT
+public:
+    bool isPending() const { return !_completed; }
+    void complete();
+    // True when completed, false when `limit` passed first; a negative limit never expires.
+    QCoro::Task<bool> wait(std::chrono::milliseconds limit);
+
+signals:
+    void completed();
+
+private:
+    bool _completed = false;
+};
