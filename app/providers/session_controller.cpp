@@ -1,0 +1,367 @@
+#include "providers/session_controller.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/utils/formatters.h"
+#include "core/utils/log.h"
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/routeros_api_client.h"
+#include "services/alert_sink.h"
+#include "services/hotspot_wifi_service.h"
+#include "services/storage_service.h"
+
+#include <cmath>
+#include <exception>
+
+using namespace std::chrono;
+
+namespace {
+bool sameSsid(const QString& a, const QString& b) {
+    return a.trimmed().toLower() == b.trimmed().toLower();
+}
+
+QVariant optionalText(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
+// The time left in the frozen-figure log line: hours, then two-digit minutes and
+// seconds and six-digit microseconds (0:49:30.000000).
+QString logDuration(Duration d) {
+    const qint64 us = d.count();
+    const qint64 sign = us < 0 ? -1 : 1;
+    const qint64 total = us * sign;
+    const qint64 hours = total / 3600000000LL;
+    const qint64 minutes = (total / 60000000LL) % 60;
+    const qint64 secs = (total / 1000000LL) % 60;
+    const qint64 micros = total % 1000000LL;
+    return QStringLiteral("%1%2:%3:%4.%5")
+        .arg(sign < 0 ? QStringLiteral("-") : QString())
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(secs, 2, 10, QLatin1Char('0'))
+        .arg(micros, 6, 10, QLatin1Char('0'));
+}
+} // namespace
+
+SessionController::SessionController(AlertSink* notifications, HotspotRepository* repository,
+                                     StorageService* storage, HotspotWifiService* wifi,
+                                     ZoneConfig zone, QObject* parent)
+    : QObject(parent), _zone(std::move(zone)), _notifications(notifications),
+      _repository(repository), _storage(storage), _wifi(wifi) {
+    _loadSettings();
+    _applyMonitorSettings();
+}
+
+SessionController::~SessionController() {
+    stopPolling();
+}
+
+QString SessionController::tr(const QString& key) const {
+    return AppLocalizations::translate(_locale, key);
+}
+
+QString SessionController::_text(const char* key) const {
+    return tr(QString::fromLatin1(key));
+}
+
+void SessionController::_loadSettings() {
+    _currentSsid = _zone.ssid;
+    _gatewayIp = _zone.gatewayIp;
+    _networks = _zone.networks;
+    _apiUser = _zone.apiUser;
+    _apiPassword = _zone.apiPassword;
+    _apiPort = _zone.apiPort;
+    _voucher = _storage->voucher();
+    _isVoucher = _storage->isVoucher();
+    _locale = _storage->locale();
+    _pinnedNotification = _storage->pinnedNotification();
+    _floatingWidget = _storage->floatingWidget();
+    _syncApiConfig();
+    emit changed();
+}
+
+void SessionController::_syncApiConfig() {
+    QString text = _apiPort.trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("8728");
+    bool ok = false;
+    const int port = text.toInt(&ok, 10);
+    _repository->apiClient->port = ok ? port : 8728;
+}
+
+QCoro::Task<> SessionController::_syncCurrentSsid() {
+    if (_networks.isEmpty())
+        co_return;
+    const std::optional<QString> ssid = co_await _wifi->currentSsid();
+    if (!ssid)
+        co_return;
+    for (const SavedNetwork& network : std::as_const(_networks)) {
+        if (sameSsid(*ssid, network.ssid)) {
+            _currentSsid = *ssid;
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> SessionController::_applyMonitorSettings() {
+    // The desktop has no pinned notification and no floating widget: the switches are
+    // kept and shown, nothing is set up.
+    co_return;
+}
+
+QCoro::Task<> SessionController::_publishMonitors() {
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> SessionController::ensureWifiConnected() {
+    if (_networks.isEmpty())
+        co_return std::nullopt;
+    const std::optional<QString> key = co_await _wifi->ensureConnected(_networks);
+    if (key)
+        co_return tr(*key);
+    co_await refresh();
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> SessionController::connect(QString username, QString password,
+                                                bool isVoucher) {
+    const QString trimmed = username.trimmed();
+    if (trimmed.isEmpty() || password.isEmpty())
+        co_return _text("connect_empty");
+    const HotspotLoginResult result =
+        co_await _repository->hotspotLogin->login(_gatewayIp, trimmed, password);
+    if (result.success) {
+        _voucher = result.username.value_or(trimmed);
+        _voucherExpired = false;
+        _hadSession = true;
+        co_await _storage->saveVoucher(_voucher);
+        _isVoucher = isVoucher;
+        co_await _storage->saveIsVoucher(isVoucher);
+        if (!_networks.isEmpty())
+            co_await _wifi->revalidate(_networks);
+        co_await refresh();
+    }
+    co_return result.message;
+}
+
+QCoro::Task<QString> SessionController::disconnect() {
+    const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
+    if (result.success) {
+        _voucher.clear();
+        _isVoucher.reset();
+        _voucherExpired = false;
+        _hadSession = false;
+        _lastExpiresAt.reset();
+        co_await _storage->saveVoucher(QString());
+        co_await _storage->clearIsVoucher();
+        co_await refresh();
+    }
+    co_return result.message;
+}
+
+QCoro::Task<> SessionController::setLocale(QString code) {
+    _locale = code;
+    co_await _storage->saveLocale(code);
+    emit changed();
+    co_await _publishMonitors();
+}
+
+QCoro::Task<> SessionController::setPinnedNotification(bool value) {
+    _pinnedNotification = value;
+    co_await _storage->savePinnedNotification(value);
+    emit changed();
+    co_await _applyMonitorSettings();
+}
+
+QCoro::Task<> SessionController::setFloatingWidget(bool value) {
+    _floatingWidget = value;
+    co_await _storage->saveFloatingWidget(value);
+    emit changed();
+    co_await _applyMonitorSettings();
+}
+
+QCoro::Task<QString> SessionController::testApiConnection() {
+    co_return co_await _repository->apiClient->testConnection(_gatewayIp, _apiPassword, _apiUser);
+}
+
+QCoro::Task<> SessionController::refresh() {
+    const quint64 generation = ++_refreshGeneration;
+    _loading = true;
+    _error.reset();
+    co_await _syncCurrentSsid();
+    emit changed();
+
+    auto isNewest = [this, generation] { return _refreshGeneration == generation; };
+    QString failure;
+    try {
+        const SessionSnapshot reading =
+            co_await _repository->fetch(_gatewayIp, _apiUser, _apiPassword, _voucher);
+        if (isNewest()) {
+            _snapshot = _sanitizeTimeLeft(reading);
+            _restWarning = _repository->lastRestError;
+            _followVoucherExpiry();
+            _checkThresholdAlerts(_snapshot);
+            if (_voucher.isEmpty() && _snapshot->user && !_snapshot->user->isEmpty()) {
+                _voucher = *_snapshot->user;
+                if (!co_await _storage->saveVoucher(_voucher))
+                    failure = QStringLiteral("the learned user name could not be saved");
+            }
+            if (failure.isEmpty())
+                co_await _publishMonitors();
+        }
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+
+    if (!isNewest())
+        co_return; // a newer refresh owns the state now
+    if (!failure.isEmpty()) {
+        _error = _text("refresh_error");
+        qCDebug(lcVorla).noquote() << "SessionController.refresh error: " + failure;
+    }
+    _loading = false;
+    emit changed();
+}
+
+void SessionController::_followVoucherExpiry() {
+    const SessionSnapshot& s = *_snapshot;
+    if (s.connected) {
+        _hadSession = true;
+        _voucherExpired = false;
+        if (s.expiresAt)
+            _lastExpiresAt = s.expiresAt;
+    } else if (_hadSession && !_voucher.isEmpty()) {
+        const std::optional<QDateTime> expiry = s.expiresAt ? s.expiresAt : _lastExpiresAt;
+        _voucherExpired = expiry && !(Clock::now() < *expiry);
+    }
+}
+
+void SessionController::startPolling() {
+    stopPolling();
+    _pollTimer = new QTimer(this);
+    _pollTimer->setInterval(pollInterval);
+    QObject::connect(_pollTimer, &QTimer::timeout, this, [this] { refresh(); });
+    _pollTimer->start();
+}
+
+void SessionController::stopPolling() {
+    if (!_pollTimer)
+        return;
+    _pollTimer->stop();
+    _pollTimer->deleteLater();
+    _pollTimer = nullptr;
+}
+
+void SessionController::dispose() {
+    stopPolling();
+    _disposed = true;
+    blockSignals(true);
+}
+
+SessionSnapshot SessionController::_sanitizeTimeLeft(const SessionSnapshot& reading) {
+    const std::optional<Duration> timeLeft = reading.sessionTimeLeft;
+    const std::optional<Duration> uptime = reading.uptime;
+    const bool frozen = timeLeft && uptime && _lastTimeLeft && *timeLeft == *_lastTimeLeft &&
+                        _lastUptime && *uptime != *_lastUptime;
+    _lastTimeLeft = timeLeft;
+    _lastUptime = uptime;
+    if (!frozen)
+        return reading;
+    qCDebug(lcVorla).noquote() << "SessionController: session-time-left figé (" +
+                                      logDuration(*timeLeft) + "), ignoré";
+    SessionSnapshot copy = reading;
+    copy.sessionTimeLeft.reset();
+    return copy;
+}
+
+void SessionController::_checkThresholdAlerts(const std::optional<SessionSnapshot>& snapshot) {
+    if (!snapshot || !snapshot->connected) {
+        _alerted50 = _alerted100 = _alertedExpiry = false;
+        return;
+    }
+    const std::optional<Duration> left = snapshot->effectiveTimeLeft(Clock::now());
+    const std::optional<double> percent = snapshot->usagePercent();
+    const QString userSuffix = snapshot->user && !snapshot->user->isEmpty()
+                                   ? QStringLiteral(" — ") + *snapshot->user
+                                   : QString();
+    constexpr Duration expiryWindow = seconds(600);
+
+    if (left && *left > expiryWindow)
+        _alertedExpiry = false;
+    if (!_alertedExpiry && left && *left > Duration::zero() && *left <= expiryWindow) {
+        _alertedExpiry = true;
+        _notifications->showAlert(_text("alert_expiry_title"),
+                                  _text("alert_expiry_body") + Formatters::clock(left));
+    }
+    if (!percent)
+        return;
+    if (!_alerted50 && *percent >= 50.0) {
+        _alerted50 = true;
+        _notifications->showAlert(_text("alert_50_title"),
+                                  _text("alert_50_body") + Formatters::clock(left) + userSuffix);
+    }
+    // Rounded to the nearest whole number, halves away from zero: 99.5 counts as 100.
+    if (!_alerted100 && std::round(*percent) >= 100.0) {
+        _alerted100 = true;
+        _notifications->showAlert(_text("alert_100_title"), _text("alert_100_body") + userSuffix);
+    }
+}
+
+QVariantMap SessionController::zoneVariant() const {
+    return QVariantMap{{QStringLiteral("id"), _zone.id},
+                       {QStringLiteral("name"), _zone.name},
+                       {QStringLiteral("ssid"), _zone.ssid},
+                       {QStringLiteral("gatewayIp"), _zone.gatewayIp},
+                       {QStringLiteral("purchaseUrl"), _zone.purchaseUrl},
+                       {QStringLiteral("apiPort"), _zone.apiPort}};
+}
+
+QVariant SessionController::isVoucherVariant() const {
+    return _isVoucher ? QVariant(*_isVoucher) : QVariant();
+}
+
+QVariant SessionController::errorVariant() const {
+    return optionalText(_error);
+}
+
+QVariant SessionController::restWarningVariant() const {
+    return optionalText(_restWarning);
+}
+
+QCoro::Task<QVariant> SessionController::_ensureWifiConnectedVariant() {
+    co_return optionalText(co_await ensureWifiConnected());
+}
+
+QCoro::QmlTask SessionController::refreshAsync() {
+    return refresh();
+}
+
+QCoro::QmlTask SessionController::ensureWifiConnectedAsync() {
+    return _ensureWifiConnectedVariant();
+}
+
+QCoro::QmlTask SessionController::connectAsync(const QString& username, const QString& password,
+                                               bool isVoucher) {
+    return connect(username, password, isVoucher);
+}
+
+QCoro::QmlTask SessionController::disconnectAsync() {
+    return disconnect();
+}
+
+QCoro::QmlTask SessionController::setLocaleAsync(const QString& code) {
+    return setLocale(code);
+}
+
+QCoro::QmlTask SessionController::setPinnedNotificationAsync(bool value) {
+    return setPinnedNotification(value);
+}
+
+QCoro::QmlTask SessionController::setFloatingWidgetAsync(bool value) {
+    return setFloatingWidget(value);
+}
+
+QCoro::QmlTask SessionController::testApiConnectionAsync() {
+    return testApiConnection();
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "data/models/saved_network.h"
+#include "data/models/session_snapshot.h"
+#include "data/models/zone_config.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+#include <chrono>
+#include <optional>
+
+class AlertSink;
+class HotspotRepository;
+class HotspotWifiService;
+class StorageService;
+
+// The one place that holds what the screens show and the one entry for every command
+// that changes it. Every change ends in changed(), on which the screens rebuild.
+//
+// The commands are coroutines for C++ callers; QML calls the same commands through the
+// ...Async wrappers, which hand back a QCoro::QmlTask whose value is the command's
+// message (a string, or undefined where the command has none).
+class SessionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap zone READ zoneVariant CONSTANT)
+    Q_PROPERTY(QString currentSsid READ currentSsid NOTIFY changed)
+    Q_PROPERTY(QString gatewayIp READ gatewayIp NOTIFY changed)
+    Q_PROPERTY(int networkCount READ networkCount NOTIFY changed)
+    Q_PROPERTY(QString voucher READ voucher NOTIFY changed)
+    Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY changed)
+    Q_PROPERTY(QString apiUser READ apiUser NOTIFY changed)
+    Q_PROPERTY(QString apiPort READ apiPort NOTIFY changed)
+    Q_PROPERTY(QString locale READ locale NOTIFY changed)
+    Q_PROPERTY(bool pinnedNotification READ pinnedNotification NOTIFY changed)
+    Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY changed)
+    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QVariant error READ errorVariant NOTIFY changed)
+    Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY changed)
+    Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY changed)
+
+public:
+    SessionController(AlertSink* notifications, HotspotRepository* repository,
+                      StorageService* storage, HotspotWifiService* wifi,
+                      ZoneConfig zone = ZoneConfig::instance(), QObject* parent = nullptr);
+    ~SessionController() override;
+
+    // State, as the screens read it.
+    const ZoneConfig& zone() const { return _zone; }
+    QString currentSsid() const { return _currentSsid; }
+    QString gatewayIp() const { return _gatewayIp; }
+    const QList<SavedNetwork>& networks() const { return _networks; }
+    QString voucher() const { return _voucher; }
+    std::optional<bool> isVoucher() const { return _isVoucher; }
+    QString apiUser() const { return _apiUser; }
+    QString apiPassword() const { return _apiPassword; }
+    QString apiPort() const { return _apiPort; }
+    QString locale() const { return _locale; }
+    bool pinnedNotification() const { return _pinnedNotification; }
+    bool floatingWidget() const { return _floatingWidget; }
+    const std::optional<SessionSnapshot>& snapshot() const { return _snapshot; }
+    bool loading() const { return _loading; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::optional<QString>& restWarning() const { return _restWarning; }
+    bool voucherExpired() const { return _voucherExpired; }
+
+    // Commands.
+    QCoro::Task<> refresh();
+    Q_INVOKABLE void startPolling();
+    Q_INVOKABLE void stopPolling();
+    QCoro::Task<std::optional<QString>> ensureWifiConnected();
+    QCoro::Task<QString> connect(QString username, QString password, bool isVoucher);
+    QCoro::Task<QString> disconnect();
+    QCoro::Task<> setLocale(QString code);
+    QCoro::Task<> setPinnedNotification(bool value);
+    QCoro::Task<> setFloatingWidget(bool value);
+    QCoro::Task<QString> testApiConnection();
+    // The text of a key in the current language; a text that is no key passes unchanged.
+    Q_INVOKABLE QString tr(const QString& key) const;
+    void dispose();
+
+    // The same commands for QML.
+    Q_INVOKABLE QCoro::QmlTask refreshAsync();
+    Q_INVOKABLE QCoro::QmlTask ensureWifiConnectedAsync();
+    Q_INVOKABLE QCoro::QmlTask connectAsync(const QString& username, const QString& password,
+                                            bool isVoucher);
+    Q_INVOKABLE QCoro::QmlTask disconnectAsync();
+    Q_INVOKABLE QCoro::QmlTask setLocaleAsync(const QString& code);
+    Q_INVOKABLE QCoro::QmlTask setPinnedNotificationAsync(bool value);
+    Q_INVOKABLE QCoro::QmlTask setFloatingWidgetAsync(bool value);
+    Q_INVOKABLE QCoro::QmlTask testApiConnectionAsync();
+
+    // Period of the poll; tests shorten it.
+    std::chrono::milliseconds pollInterval{std::chrono::seconds(15)};
+    bool isPolling() const { return _pollTimer != nullptr; }
+
+signals:
+    void changed();
+
+private:
+    QVariantMap zoneVariant() const;
+    int networkCount() const { return int(_networks.size()); }
+    QVariant isVoucherVariant() const;
+    bool hasSnapshot() const { return _snapshot.has_value(); }
+    QVariant errorVariant() const;
+    QVariant restWarningVariant() const;
+
+    QString _text(const char* key) const;
+    void _loadSettings();
+    void _syncApiConfig();
+    QCoro::Task<> _syncCurrentSsid();
+    QCoro::Task<> _applyMonitorSettings();
+    QCoro::Task<> _publishMonitors();
+    SessionSnapshot _sanitizeTimeLeft(const SessionSnapshot& reading);
+    void _checkThresholdAlerts(const std::optional<SessionSnapshot>& snapshot);
+    void _followVoucherExpiry();
+    QCoro::Task<QVariant> _ensureWifiConnectedVariant();
+
+    ZoneConfig _zone;
+    AlertSink* _notifications;
+    HotspotRepository* _repository;
+    StorageService* _storage;
+    HotspotWifiService* _wifi;
+
+    QString _currentSsid;
+    QString _gatewayIp;
+    QList<SavedNetwork> _networks;
+    QString _voucher;
+    std::optional<bool> _isVoucher;
+    QString _apiUser;
+    QString _apiPassword;
+    QString _apiPort = QStringLiteral("8728");
+    QString _locale = QStringLiteral("fr");
+    bool _pinnedNotification = true;
+    bool _floatingWidget = false;
+    std::optional<SessionSnapshot> _snapshot;
+    bool _loading = false;
+    std::optional<QString> _error;
+    std::optional<QString> _restWarning;
+    bool _voucherExpired = false;
+
+    QTimer* _pollTimer = nullptr;
+    quint64 _refreshGeneration = 0;
+    std::optional<Duration> _lastTimeLeft;
+    std::optional<Duration> _lastUptime;
+    bool _alerted50 = false;
+    bool _alerted100 = false;
+    bool _alertedExpiry = false;
+    bool _hadSession = false;
+    std::optional<QDateTime> _lastExpiresAt;
+    bool _disposed = false;
+};
