@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/models/duration.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What one exchange with the hotspot's web pages brought back.
+struct HotspotHttpResponse {
+    // Set when no complete answer came: transport failure, time-out, over-long body,
+    // malformed URL. The other fields are then meaningless.
+    std::optional<QString> error;
+    int statusCode = 0;
+    QByteArray body;
+    QString contentType;
+
+    // The body decoded by the charset of the content type, Latin-1 when none is named
+    // (or the named one is unknown).
+    QString text() const;
+};
+
+// One bounded HTTP exchange with the hotspot: the whole answer must arrive within the
+// time limit and its body may not exceed the size cap, so a gateway that never answers
+// or streams without end cannot hold a caller or exhaust memory.
+class HotspotHttp {
+public:
+    enum class Redirects { Follow, Keep };
+
+    static QCoro::Task<HotspotHttpResponse> get(QNetworkAccessManager* http, QString url,
+                                                Redirects redirects, Duration timeout,
+                                                qint64 maxBodyBytes);
+    static QCoro::Task<HotspotHttpResponse> postForm(QNetworkAccessManager* http, QUrl url,
+                                                     QByteArray form, Duration timeout,
+                                                     qint64 maxBodyBytes);
+
+    static QString decode(const QByteArray& body, const QString& contentType);
+};

@@ -1,0 +1,180 @@
+#include "data/sources/hotspot_login.h"
+
+#include "core/utils/log.h"
+#include "data/sources/hotspot_http.h"
+#include "data/sources/hotspot_pattern.h"
+#include "data/sources/hotspot_status_parser.h"
+
+#include <QCryptographicHash>
+
+#include <QCoro/QCoroTimer>
+
+namespace {
+
+const QString kSendinAction = QStringLiteral(R"re(name="sendin"[^>]*action="([^"]+)")re");
+const QString kFormAction = QStringLiteral(R"re(<form[^>]*action="([^"]+)")re");
+const QString kDst = QStringLiteral(R"re(name="dst"\s+value="([^"]*)")re");
+const QString kChapId = QStringLiteral(R"re(name="chap-id"\s+value="([^"]*)")re");
+const QString kChapChallenge = QStringLiteral(R"re(name="chap-challenge"\s+value="([^"]*)")re");
+// The standard page's script: hexMD5('<id>' + document.login.password.value + '<challenge>').
+const QString kChapCall = QStringLiteral(
+    R"re(hexMD5\(\s*'((?:\\.|[^'\\])*)'\s*\+\s*[A-Za-z_$][\w$.]*\.password\.value\s*\+\s*'((?:\\.|[^'\\])*)'\s*\))re");
+
+const QString kLoginFailed =
+    QStringLiteral("Impossible de se connecter. Vérifiez que le téléphone "
+                   "est bien connecté au WiFi du hotspot, puis réessayez.");
+const QString kLoginRefused =
+    QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant saisi, puis réessayez.");
+const QString kLogoutFailed =
+    QStringLiteral("Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez.");
+const QString kLogoutRefused =
+    QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants.");
+const QString kLoggedOut = QStringLiteral("Déconnecté du hotspot");
+
+HotspotLoginResult failure(const QString& message) {
+    return HotspotLoginResult{false, std::nullopt, message};
+}
+
+QByteArray formField(const char* name, const QString& value) {
+    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
+}
+
+bool isOctalDigit(char32_t c) {
+    return c >= U'0' && c <= U'7';
+}
+
+} // namespace
+
+HotspotLogin::HotspotLogin(QNetworkAccessManager* http, HotspotStatusParser* status)
+    : _http(http), _status(status) {}
+
+QCoro::Task<HotspotLoginResult> HotspotLogin::login(QString gateway, QString username,
+                                                    QString password) {
+    const HotspotHttpResponse page =
+        co_await HotspotHttp::get(_http, _base(gateway, QStringLiteral("/login")),
+                                  HotspotHttp::Redirects::Follow, requestTimeout, maxBodyBytes);
+    if (page.error) {
+        qCDebug(lcVorla).noquote() << "HotspotLogin.login error: " + *page.error;
+        co_return failure(kLoginFailed);
+    }
+    const LoginForm form = _parseLoginPage(page.text(), gateway);
+
+    const QString sentPassword = form.chapId && form.chapChallenge
+                                     ? _chapPassword(*form.chapId, password, *form.chapChallenge)
+                                     : password;
+    const QByteArray body = formField("username", username) + '&' +
+                            formField("password", sentPassword) + '&' + formField("dst", form.dst) +
+                            '&' + formField("popup", QStringLiteral("true"));
+    const HotspotHttpResponse post =
+        co_await HotspotHttp::postForm(_http, form.action, body, requestTimeout, maxBodyBytes);
+    if (post.error) {
+        qCDebug(lcVorla).noquote() << "HotspotLogin.login error: " + *post.error;
+        co_return failure(kLoginFailed);
+    }
+
+    // The router may take a moment to open the session after the post.
+    for (int attempt = 0; attempt < verifyAttempts; ++attempt) {
+        co_await QCoro::sleepFor(verifyPause);
+        const HotspotStatus status = co_await _status->fetch(gateway);
+        if (status.connected) {
+            co_return HotspotLoginResult{true, status.user.value_or(username),
+                                         QStringLiteral("OK — ") + username};
+        }
+    }
+    qCDebug(lcVorla).noquote() << QStringLiteral("HotspotLogin: réponse POST %1, session absente "
+                                                 "sur /status après %2 tentatives")
+                                      .arg(post.statusCode)
+                                      .arg(verifyAttempts);
+    co_return failure(kLoginRefused);
+}
+
+QCoro::Task<HotspotLoginResult> HotspotLogin::logout(QString gateway) {
+    const HotspotHttpResponse answer =
+        co_await HotspotHttp::get(_http, _base(gateway, QStringLiteral("/logout")),
+                                  HotspotHttp::Redirects::Follow, requestTimeout, maxBodyBytes);
+    if (answer.error) {
+        qCDebug(lcVorla).noquote() << "HotspotLogin.logout error: " + *answer.error;
+        co_return failure(kLogoutFailed);
+    }
+    const HotspotStatus status = co_await _status->fetch(gateway);
+    if (status.connected)
+        co_return failure(kLogoutRefused);
+    co_return HotspotLoginResult{true, std::nullopt, kLoggedOut};
+}
+
+HotspotLogin::LoginForm HotspotLogin::_parseLoginPage(const QString& page, const QString& gateway) {
+    LoginForm form;
+    std::optional<QString> action = _attr(page, kSendinAction);
+    if (!action)
+        action = _attr(page, kFormAction);
+    form.action =
+        QUrl(_absolute(action.value_or(QStringLiteral("/login")), gateway), QUrl::StrictMode);
+    form.dst =
+        _attr(page, kDst).value_or(QStringLiteral("http://") + gateway + QStringLiteral("/status"));
+
+    static const QRegularExpression chapCall = hotspotPattern(kChapCall, false);
+    if (const auto m = chapCall.match(page); m.hasMatch()) {
+        form.chapId = _decodeOctalEscapes(m.captured(1));
+        form.chapChallenge = _decodeOctalEscapes(m.captured(2));
+        return form;
+    }
+    const auto id = _attr(page, kChapId);
+    const auto challenge = _attr(page, kChapChallenge);
+    if (id && challenge) {
+        form.chapId = _decodeOctalEscapes(*id);
+        form.chapChallenge = _decodeOctalEscapes(*challenge);
+    }
+    return form;
+}
+
+QByteArray HotspotLogin::_decodeOctalEscapes(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        if (c == U'\\' && i + 1 < codes.size()) {
+            qsizetype j = i + 1;
+            int value = 0;
+            while (j < codes.size() && j < i + 4 && isOctalDigit(codes[j]))
+                value = value * 8 + int(codes[j++] - U'0');
+            if (j > i + 1) {
+                bytes.append(char(value % 256));
+                i = j - 1;
+            } else {
+                bytes.append(char(codes[i + 1] & 0xFF));
+                i += 1;
+            }
+            continue;
+        }
+        bytes.append(QString::fromUcs4(&c, 1).toUtf8());
+    }
+    return bytes;
+}
+
+QString HotspotLogin::_chapPassword(const QByteArray& id, const QString& password,
+                                    const QByteArray& challenge) {
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.addData(id);
+    md5.addData(password.toUtf8());
+    md5.addData(challenge);
+    return QString::fromLatin1(md5.result().toHex());
+}
+
+QString HotspotLogin::_absolute(const QString& urlOrPath, const QString& gateway) {
+    if (urlOrPath.startsWith(u"http://") || urlOrPath.startsWith(u"https://"))
+        return urlOrPath;
+    const QString path = urlOrPath.startsWith(u'/') ? urlOrPath : u'/' + urlOrPath;
+    return _base(gateway, path);
+}
+
+QString HotspotLogin::_base(const QString& gateway, const QString& path) {
+    return QStringLiteral("http://") + gateway + path;
+}
+
+std::optional<QString> HotspotLogin::_attr(const QString& page, const QString& pattern) {
+    const QRegularExpression re = hotspotPattern(pattern, true);
+    const auto m = re.match(page);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1);
+}

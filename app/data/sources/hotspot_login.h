@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/models/duration.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+class HotspotStatusParser;
+
+// The outcome of a captive-portal login or logout; the message is shown as it is.
+struct HotspotLoginResult {
+    bool success = false;
+    // After a successful login: the session's user name as the status page shows it,
+    // else the name that was submitted. Absent in every other result.
+    std::optional<QString> username;
+    QString message;
+
+    bool operator==(const HotspotLoginResult&) const = default;
+};
+
+// Logs this computer in to the hotspot's captive portal and out again, as a browser
+// would: reads the login page, hashes the password the way its script does (CHAP-MD5),
+// posts the form, then checks on the status page that a session really started.
+class HotspotLogin {
+public:
+    HotspotLogin(QNetworkAccessManager* http, HotspotStatusParser* status);
+
+    // Never fail: every problem is a result with a fixed French message.
+    QCoro::Task<HotspotLoginResult> login(QString gateway, QString username, QString password);
+    QCoro::Task<HotspotLoginResult> logout(QString gateway);
+
+    // Each of the login page, the form post and the logout page must answer within this.
+    Duration requestTimeout = std::chrono::seconds(10);
+    // Pause before each look at the status page after the post.
+    Duration verifyPause = std::chrono::milliseconds(500);
+    int verifyAttempts = 3;
+    // A longer page counts as a failed request.
+    qint64 maxBodyBytes = 1024 * 1024;
+
+private:
+    friend class HotspotLoginTest;
+
+    struct LoginForm {
+        QUrl action;
+        QString dst;
+        // Both present or both absent; absent when the page sends the password unhashed.
+        std::optional<QByteArray> chapId;
+        std::optional<QByteArray> chapChallenge;
+    };
+
+    static LoginForm _parseLoginPage(const QString& page, const QString& gateway);
+    static QByteArray _decodeOctalEscapes(const QString& text);
+    static QString _chapPassword(const QByteArray& id, const QString& password,
+                                 const QByteArray& challenge);
+    static QString _absolute(const QString& urlOrPath, const QString& gateway);
+    static QString _base(const QString& gateway, const QString& path);
+    static std::optional<QString> _attr(const QString& page, const QString& pattern);
+
+    QNetworkAccessManager* _http;
+    HotspotStatusParser* _status;
+};

@@ -1,0 +1,214 @@
+#include "data/sources/hotspot_status_parser.h"
+
+#include "core/utils/log.h"
+#include "core/utils/routeros_time.h"
+#include "data/sources/hotspot_pattern.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kUptimeMarker = QStringLiteral("id=\"upt1\"");
+const QString kTimeLeftMarker = QStringLiteral("id=\"stl\"");
+
+// A unit letter directly followed by another letter is part of a word ("MiB", "min"),
+// not a unit; weeks and days count as they do for the time parser.
+const QString kDurationComponent = QStringLiteral(R"re([0-9]+\s*(?:ms|[wdhms])(?!\p{L}))re");
+
+QString logValue(const std::optional<Duration>& value) {
+    if (!value)
+        return QStringLiteral("null");
+    const auto us = value->count();
+    if (us % 1'000'000 == 0)
+        return QStringLiteral("%1s").arg(us / 1'000'000);
+    return QStringLiteral("%1ms").arg(us / 1000);
+}
+
+QString logValue(const std::optional<qint64>& value) {
+    return value ? QString::number(*value) : QStringLiteral("null");
+}
+
+} // namespace
+
+const HotspotStatus& HotspotStatus::failure() {
+    static const HotspotStatus value;
+    return value;
+}
+
+HotspotStatusParser::HotspotStatusParser(QNetworkAccessManager* http) : _http(http) {}
+
+QCoro::Task<HotspotStatus> HotspotStatusParser::fetch(QString gateway) {
+    const HotspotHttpResponse response =
+        co_await _send(_baseUrl(gateway) + QStringLiteral("/status"));
+    if (response.error) {
+        qCDebug(lcVorla).noquote() << "HotspotStatusParser.fetch error: " + *response.error;
+        co_return HotspotStatus::failure();
+    }
+    // Nobody logged in: the hotspot redirects to its login page.
+    if (response.statusCode != 200)
+        co_return HotspotStatus::failure();
+    co_return _parse(response.text());
+}
+
+QString HotspotStatusParser::_baseUrl(const QString& gateway) {
+    return QStringLiteral("http://") + gateway;
+}
+
+QCoro::Task<HotspotHttpResponse> HotspotStatusParser::_send(QString url) {
+    co_return co_await HotspotHttp::get(_http, url, HotspotHttp::Redirects::Keep, requestTimeout,
+                                        maxBodyBytes);
+}
+
+HotspotStatus HotspotStatusParser::_parse(const QString& page) {
+    HotspotStatus status;
+    status.uptime = _attrValue(page, kUptimeMarker);
+    status.timeLeft = _attrValue(page, kTimeLeftMarker);
+    if (!status.uptime && !status.timeLeft) {
+        const QList<Duration> durations = _extractDurations(page);
+        if (durations.size() >= 1)
+            status.uptime = durations[0];
+        if (durations.size() >= 2)
+            status.timeLeft = durations[1];
+    }
+
+    static const QRegularExpression counters = hotspotPattern(
+        QStringLiteral(
+            R"re(([0-9.]+)\s*(KiB|MiB|GiB|KB|MB|GB)?\s*/\s*([0-9.]+)\s*(KiB|MiB|GiB|KB|MB|GB)?)re"),
+        true);
+    if (const auto m = counters.match(page); m.hasMatch()) {
+        const auto unit = [&m](int group) -> std::optional<QString> {
+            return m.hasCaptured(group) ? std::optional(m.captured(group)) : std::nullopt;
+        };
+        status.bytesIn = _parseData(m.captured(1), unit(2));
+        status.bytesOut = _parseData(m.captured(3), unit(4));
+    }
+
+    status.user = _extractUser(page);
+    status.connected = status.uptime || status.timeLeft || status.bytesIn || status.bytesOut;
+
+    // The user name is the voucher code, which is as good as a password: only its
+    // presence is logged.
+    qCDebug(lcVorla).noquote()
+        << "HotspotStatusParser parsed: uptime=" + logValue(status.uptime) +
+               ", timeLeft=" + logValue(status.timeLeft) + ", bytesIn=" + logValue(status.bytesIn) +
+               ", bytesOut=" + logValue(status.bytesOut) +
+               ", user=" + (status.user ? QStringLiteral("(hidden)") : QStringLiteral("null")) +
+               ", connected=" +
+               (status.connected ? QStringLiteral("true") : QStringLiteral("false"));
+    status.html = page;
+    return status;
+}
+
+std::optional<Duration> HotspotStatusParser::_attrValue(const QString& page,
+                                                        const QString& marker) {
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    static const QRegularExpression elementText =
+        hotspotPattern(QStringLiteral(R"re(^[^>]*>\s*([^<]+))re"), false);
+    const auto m = elementText.match(QStringView(page).mid(at + marker.size()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return RouterosTime::parse(m.captured(1).trimmed());
+}
+
+QList<Duration> HotspotStatusParser::_extractDurations(const QString& page) {
+    static const QRegularExpression loose =
+        hotspotPattern(kDurationComponent + QStringLiteral(R"re((?:\s*)re") + kDurationComponent +
+                           QStringLiteral(")*"),
+                       true);
+    QList<Duration> durations;
+    for (const auto& m : loose.globalMatch(page)) {
+        // "1 h 5 m" is read as "1h5m": the time parser wants the unit beside its digits.
+        QString text = m.captured(0);
+        text.removeIf([](QChar c) { return c.isSpace(); });
+        // Every match holds digits and a unit, so an absent reading means all of its
+        // components are zero (the "0s" uptime right after login); dropping it would
+        // shift the time left into the uptime.
+        durations.append(RouterosTime::parse(text).value_or(Duration::zero()));
+    }
+    return durations;
+}
+
+std::optional<qint64> HotspotStatusParser::_parseData(const QString& number,
+                                                      const std::optional<QString>& unit) {
+    bool ok = false;
+    double value = number.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+
+    const QString name = unit.value_or(QStringLiteral("B")).toUpper();
+    int base = 1;
+    int power = 0;
+    if (name == u"KB" || name == u"MB" || name == u"GB")
+        base = 1000;
+    else if (name == u"KIB" || name == u"MIB" || name == u"GIB")
+        base = 1024;
+    if (base != 1)
+        power = name.startsWith(u'K') ? 1 : name.startsWith(u'M') ? 2 : 3;
+    for (int i = 0; i < power; ++i)
+        value *= base;
+
+    const double rounded = std::round(value);
+    // Past what a 64-bit count holds the figure is nonsense, not a number of bytes.
+    if (!std::isfinite(rounded) || rounded >= 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
+}
+
+std::optional<QString> HotspotStatusParser::_extractUser(const QString& page) {
+    static const QRegularExpression inputValue = hotspotPattern(
+        QStringLiteral(R"re(<input[^>]*name="username"[^>]*value="([^"]*)")re"), true);
+    if (const auto m = inputValue.match(page); m.hasMatch() && !m.captured(1).isEmpty())
+        return m.captured(1);
+
+    static const QRegularExpression elementText =
+        hotspotPattern(QStringLiteral(R"re(name="username"[^>]*>\s*([^<]+))re"), true);
+    if (const auto m = elementText.match(page); m.hasMatch()) {
+        const QString text = m.captured(1).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return _labeledUser(page);
+}
+
+std::optional<QString> HotspotStatusParser::_labeledUser(const QString& page) {
+    static const QString label = QStringLiteral("utilisateur");
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = page.indexOf(label, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return std::nullopt;
+        from = at + label.size();
+        if (auto user = _cleanUser(_firstTextChunk(page.mid(from))))
+            return user;
+    }
+}
+
+std::optional<QString> HotspotStatusParser::_firstTextChunk(const QString& text) {
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(u'<', pos);
+        const QString chunk = text.mid(pos, open < 0 ? -1 : open - pos).trimmed();
+        if (!chunk.isEmpty())
+            return chunk;
+        if (open < 0)
+            return std::nullopt;
+        const qsizetype close = text.indexOf(u'>', open);
+        if (close < 0)
+            return std::nullopt;
+        pos = close + 1;
+    }
+}
+
+std::optional<QString> HotspotStatusParser::_cleanUser(const std::optional<QString>& text) {
+    QString user = text.value_or(QString()).trimmed();
+    if (user.startsWith(u':'))
+        user = user.mid(1).trimmed();
+    const bool hasSpace =
+        std::any_of(user.cbegin(), user.cend(), [](QChar c) { return c.isSpace(); });
+    if (user.isEmpty() || user.size() > 64 || hasSpace ||
+        user.toLower().contains(QStringLiteral("utilisateur")) || user.startsWith(u"$("))
+        return std::nullopt;
+    return user;
+}
