@@ -1,0 +1,126 @@
+#include "services/storage_service.h"
+
+#include "core/utils/log.h"
+
+namespace {
+
+const QString kVoucher = QStringLiteral("vorla_voucher");
+const QString kVoucherMode = QStringLiteral("vorla_voucher_mode");
+const QString kLocale = QStringLiteral("vorla_locale");
+const QString kPinned = QStringLiteral("vorla_pinned");
+const QString kFloatingWidget = QStringLiteral("vorla_floating_widget");
+
+const QString kDefaultLocale = QStringLiteral("fr");
+
+std::unique_ptr<QSettings> applicationSettings() {
+#ifdef Q_OS_WIN
+    const auto format = QSettings::NativeFormat;
+#else
+    const auto format = QSettings::IniFormat;
+#endif
+    return std::make_unique<QSettings>(format, QSettings::UserScope, QStringLiteral("Vorla"),
+                                       QStringLiteral("VorlaWifi"));
+}
+
+const char* statusText(QSettings::Status status) {
+    switch (status) {
+    case QSettings::NoError:
+        return "no error";
+    case QSettings::AccessError:
+        return "access error";
+    case QSettings::FormatError:
+        return "format error";
+    }
+    return "unknown error";
+}
+
+// Booleans come back as text from an INI file and as text or a number from the registry;
+// anything else counts as absent.
+std::optional<bool> readBool(const QSettings& settings, const QString& key) {
+    if (!settings.contains(key))
+        return std::nullopt;
+    const QString text = settings.value(key).toString().trimmed().toLower();
+    if (text == u"true" || text == u"1")
+        return true;
+    if (text == u"false" || text == u"0")
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<StorageService>>
+StorageService::init(std::unique_ptr<QSettings> settings) {
+    if (!settings)
+        settings = applicationSettings();
+    std::unique_ptr<StorageService> service(new StorageService(std::move(settings)));
+    co_return service;
+}
+
+StorageService::StorageService(std::unique_ptr<QSettings> settings)
+    : _settings(std::move(settings)) {
+    // Reads never fail: a store that cannot be read simply yields the defaults.
+    if (_settings->status() != QSettings::NoError)
+        qCDebug(lcVorla).noquote()
+            << "StorageService.init error:" << statusText(_settings->status()) << "reading"
+            << _settings->fileName();
+    _voucher = _settings->value(kVoucher).toString();
+    _isVoucher = readBool(*_settings, kVoucherMode);
+    _locale = _settings->value(kLocale, kDefaultLocale).toString();
+    _pinnedNotification = readBool(*_settings, kPinned).value_or(true);
+    _floatingWidget = readBool(*_settings, kFloatingWidget).value_or(false);
+}
+
+QCoro::Task<bool> StorageService::saveVoucher(QString voucher) {
+    _voucher = voucher;
+    co_return _write("saveVoucher", kVoucher, voucher);
+}
+
+QCoro::Task<bool> StorageService::saveIsVoucher(bool isVoucher) {
+    _isVoucher = isVoucher;
+    co_return _write("saveIsVoucher", kVoucherMode, isVoucher);
+}
+
+QCoro::Task<bool> StorageService::saveLocale(QString locale) {
+    _locale = locale;
+    co_return _write("saveLocale", kLocale, locale);
+}
+
+QCoro::Task<bool> StorageService::savePinnedNotification(bool enabled) {
+    _pinnedNotification = enabled;
+    co_return _write("savePinnedNotification", kPinned, enabled);
+}
+
+QCoro::Task<bool> StorageService::saveFloatingWidget(bool enabled) {
+    _floatingWidget = enabled;
+    co_return _write("saveFloatingWidget", kFloatingWidget, enabled);
+}
+
+QCoro::Task<bool> StorageService::clearIsVoucher() {
+    _isVoucher.reset();
+    co_return _remove("clearIsVoucher", kVoucherMode);
+}
+
+bool StorageService::_write(const char* operation, const QString& key, const QVariant& value) {
+    _settings->setValue(key, value);
+    return _persist(operation);
+}
+
+bool StorageService::_remove(const char* operation, const QString& key) {
+    _settings->remove(key);
+    return _persist(operation);
+}
+
+bool StorageService::_persist(const char* operation) {
+    _settings->sync();
+    const QSettings::Status status = _settings->status();
+    if (status == QSettings::NoError)
+        return true;
+    qCDebug(lcVorla).noquote()
+        << QStringLiteral("StorageService.%1 error:").arg(QLatin1String(operation))
+        << statusText(status) << "writing" << _settings->fileName();
+    // QSettings keeps an error status for good; a fresh handle lets the next save report
+    // its own outcome once the store is writable again.
+    _settings = std::make_unique<QSettings>(_settings->fileName(), _settings->format());
+    return false;
+}

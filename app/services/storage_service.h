@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The user's settings that survive a restart: the remembered voucher and its mode, the
+// language and the two monitor switches. Values live in memory; each save writes one key.
+class StorageService {
+public:
+    // Opens the store and loads every value. Without an argument, the application's own
+    // preferences (the registry on Windows, an INI file in the user's config folder elsewhere).
+    static QCoro::Task<std::unique_ptr<StorageService>>
+    init(std::unique_ptr<QSettings> settings = nullptr);
+
+    QString voucher() const { return _voucher; }
+    std::optional<bool> isVoucher() const { return _isVoucher; }
+    QString locale() const { return _locale; }
+    bool pinnedNotification() const { return _pinnedNotification; }
+    bool floatingWidget() const { return _floatingWidget; }
+
+    // Each save makes the value readable at once and yields true only once the store has
+    // persisted it. A failed save keeps the value for this run.
+    QCoro::Task<bool> saveVoucher(QString voucher);
+    QCoro::Task<bool> saveIsVoucher(bool isVoucher);
+    QCoro::Task<bool> saveLocale(QString locale);
+    QCoro::Task<bool> savePinnedNotification(bool enabled);
+    QCoro::Task<bool> saveFloatingWidget(bool enabled);
+    // Forgets the voucher mode: isVoucher() is absent afterwards.
+    QCoro::Task<bool> clearIsVoucher();
+
+private:
+    explicit StorageService(std::unique_ptr<QSettings> settings);
+
+    bool _write(const char* operation, const QString& key, const QVariant& value);
+    bool _remove(const char* operation, const QString& key);
+    bool _persist(const char* operation);
+
+    std::unique_ptr<QSettings> _settings;
+    QString _voucher;
+    std::optional<bool> _isVoucher;
+    QString _locale;
+    bool _pinnedNotification = true;
+    bool _floatingWidget = false;
+};
