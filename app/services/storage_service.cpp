@@ -102,13 +102,28 @@ QCoro::Task<bool> StorageService::clearIsVoucher() {
 }
 
 bool StorageService::_write(const char* operation, const QString& key, const QVariant& value) {
+    _reopenAfterFailure();
     _settings->setValue(key, value);
     return _persist(operation);
 }
 
 bool StorageService::_remove(const char* operation, const QString& key) {
+    _reopenAfterFailure();
     _settings->remove(key);
     return _persist(operation);
+}
+
+// QSettings keeps an error status for good, so after a failed write the next save starts on a
+// fresh handle: its own opening retries what is still pending, and its status then tells
+// whether this save reached the store.
+void StorageService::_reopenAfterFailure() {
+    if (!_failed)
+        return;
+    _failed = false;
+    const QString fileName = _settings->fileName();
+    const QSettings::Format format = _settings->format();
+    _settings.reset();
+    _settings = std::make_unique<QSettings>(fileName, format);
 }
 
 bool StorageService::_persist(const char* operation) {
@@ -116,11 +131,9 @@ bool StorageService::_persist(const char* operation) {
     const QSettings::Status status = _settings->status();
     if (status == QSettings::NoError)
         return true;
+    _failed = true;
     qCDebug(lcVorla).noquote()
         << QStringLiteral("StorageService.%1 error:").arg(QLatin1String(operation))
         << statusText(status) << "writing" << _settings->fileName();
-    // QSettings keeps an error status for good; a fresh handle lets the next save report
-    // its own outcome once the store is writable again.
-    _settings = std::make_unique<QSettings>(_settings->fileName(), _settings->format());
     return false;
 }

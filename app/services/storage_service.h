@@ -38,6 +38,7 @@ private:
     bool _write(const char* operation, const QString& key, const QVariant& value);
     bool _remove(const char* operation, const QString& key);
     bool _persist(const char* operation);
+    void _reopenAfterFailure();
 
     std::unique_ptr<QSettings> _settings;
     QString _voucher;
@@ -45,4 +46,5 @@ private:
     QString _locale;
     bool _pinnedNotification = true;
     bool _floatingWidget = false;
+    bool _failed = false;
 };

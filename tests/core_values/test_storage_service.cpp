@@ -3,11 +3,33 @@
 #include "log_capture.h"
 
 #include <QCoroTask>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A settings format held in memory whose writes can be made to fail (file permissions do not
+// stop a test that runs as root).
+struct FlakyStore {
+    static inline bool writable = true;
+    static inline QSettings::SettingsMap contents;
+    static inline QSettings::Format format = QSettings::InvalidFormat;
+
+    static bool read(QIODevice&, QSettings::SettingsMap& map) {
+        map = contents;
+        return true;
+    }
+    static bool write(QIODevice&, const QSettings::SettingsMap& map) {
+        if (!writable)
+            return false;
+        contents = map;
+        return true;
+    }
+};
+
+} // namespace
 
 class TestStorageService : public QObject {
     Q_OBJECT
@@ -22,6 +44,12 @@ class TestStorageService : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        FlakyStore::format =
+            QSettings::registerFormat(u"store"_s, &FlakyStore::read, &FlakyStore::write);
+        QVERIFY(FlakyStore::format != QSettings::InvalidFormat);
+    }
+
     void init() {
         QVERIFY(_dir.isValid());
         QFile::remove(settingsPath());
@@ -92,37 +120,42 @@ private slots:
         QVERIFY(QCoro::waitFor(std::move(saving)));
     }
 
-    // A store that cannot be written: its folder is a regular file.
+    // A store whose writes fail until it is made writable again.
     void failedSaveGivesFalseAndKeepsTheValue() {
-        QFile blocker(_dir.filePath(u"not_a_folder"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const auto store = open(blocker.fileName() + u"/settings.ini"_s);
+        FlakyStore::writable = false;
+        FlakyStore::contents = {{u"vorla_voucher_mode"_s, true}};
+        const QString path = _dir.filePath(u"flaky.store"_s);
+        QFile file(path);
+        // QSettings calls the format's reader only for a file that exists and is not empty.
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("-") == 1);
+        file.close();
+        const auto store = QCoro::waitFor(
+            StorageService::init(std::make_unique<QSettings>(path, FlakyStore::format)));
+        QCOMPARE(store->isVoucher(), std::optional<bool>(true));
 
         LogCapture log;
+        QVERIFY(!QCoro::waitFor(store->clearIsVoucher()));
+        QCOMPARE(store->isVoucher(), std::nullopt);
         QVERIFY(!QCoro::waitFor(store->saveLocale(u"en"_s)));
         QCOMPARE(store->locale(), u"en"_s);
         QVERIFY(!QCoro::waitFor(store->saveVoucher(u"XYZ"_s)));
         QCOMPARE(store->voucher(), u"XYZ"_s);
-        QVERIFY(!QCoro::waitFor(store->saveIsVoucher(true)));
-        QCOMPARE(store->isVoucher(), std::optional<bool>(true));
+        QVERIFY(!QCoro::waitFor(store->saveIsVoucher(false)));
+        QCOMPARE(store->isVoucher(), std::optional<bool>(false));
         QVERIFY(!QCoro::waitFor(store->savePinnedNotification(false)));
         QCOMPARE(store->pinnedNotification(), false);
         QVERIFY(!QCoro::waitFor(store->saveFloatingWidget(true)));
         QCOMPARE(store->floatingWidget(), true);
-        QVERIFY(!QCoro::waitFor(store->clearIsVoucher()));
-        QCOMPARE(store->isVoucher(), std::nullopt);
-
         for (const char* operation :
-             {"saveLocale", "saveVoucher", "saveIsVoucher", "savePinnedNotification",
-              "saveFloatingWidget", "clearIsVoucher"})
+             {"clearIsVoucher", "saveLocale", "saveVoucher", "saveIsVoucher",
+              "savePinnedNotification", "saveFloatingWidget"})
             QCOMPARE(log.count(u"StorageService.%1 error: "_s.arg(QLatin1String(operation))), 1);
+        QCOMPARE(FlakyStore::contents.value(u"vorla_voucher_mode"_s), QVariant(true));
 
         // Once the store can be written again, a save reports its own success.
-        QVERIFY(QFile::remove(blocker.fileName()));
-        QVERIFY(QDir().mkdir(blocker.fileName()));
+        FlakyStore::writable = true;
         QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
-        QCOMPARE(open(blocker.fileName() + u"/settings.ini"_s)->locale(), u"mg"_s);
+        QCOMPARE(FlakyStore::contents.value(u"vorla_locale"_s), QVariant(u"mg"_s));
     }
 
     void successfulSaveLogsNothing() {

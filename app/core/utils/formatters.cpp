@@ -1,10 +1,8 @@
 #include "core/utils/formatters.h"
-
-#include <QLatin1StringView>
-
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
