@@ -1,4 +1,5 @@
 #include "core/utils/formatters.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
