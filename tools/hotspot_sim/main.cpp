@@ -1,0 +1,117 @@
+// hotspot_sim: the zone's router on this machine, for the demo and the end-to-end tests.
+//   hotspot_sim --listen 127.0.0.1 --http-port N --api-port M [--config zone.json]
+// Port 0 lets the system choose; the line printed at start names the ports in use.
+#include "hotspot_sim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int refuse(const QString& why) {
+    std::fputs(qPrintable(QStringLiteral("hotspot_sim: ") + why + QLatin1Char('\n')), stderr);
+    return 2;
+}
+
+QString hostText(const QHostAddress& address) {
+    return address.protocol() == QAbstractSocket::IPv6Protocol
+               ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+               : address.toString();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hotspot_sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A local stand-in for the zone's router: hotspot pages and RouterOS API."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(QStringLiteral("listen"),
+                                          QStringLiteral("Loopback address to listen on."),
+                                          QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption httpOption(QStringLiteral("http-port"),
+                                        QStringLiteral("Port of the hotspot pages (0: any)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption apiOption(QStringLiteral("api-port"),
+                                       QStringLiteral("Port of the RouterOS API (0: any)."),
+                                       QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("JSON file of users, profiles, account."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption legacyOption(QStringLiteral("legacy-api-login"),
+                                          QStringLiteral("Answer API logins with a challenge."));
+    const QCommandLineOption emptyOption(QStringLiteral("empty-reply-style"),
+                                         QStringLiteral("Answer empty prints with !empty."));
+    const QCommandLineOption noChapOption(
+        QStringLiteral("no-chap"), QStringLiteral("Take plain passwords on the login page."));
+    parser.addOptions({listenOption, httpOption, apiOption, configOption, legacyOption, emptyOption,
+                       noChapOption});
+    parser.process(app);
+
+    const QHostAddress address(parser.value(listenOption));
+    if (address.isNull() || !address.isLoopback())
+        return refuse(
+            QStringLiteral("refusing to listen on %1: only loopback addresses are allowed")
+                .arg(parser.value(listenOption)));
+    bool httpOk = false;
+    bool apiOk = false;
+    const quint16 httpPort = parser.value(httpOption).toUShort(&httpOk);
+    const quint16 apiPort = parser.value(apiOption).toUShort(&apiOk);
+    if (!httpOk || !apiOk)
+        return refuse(QStringLiteral("a port must be a number from 0 to 65535"));
+
+    HotspotSim sim;
+    if (parser.isSet(configOption)) {
+        QString error;
+        if (!sim.loadJsonFile(parser.value(configOption), &error))
+            return refuse(QStringLiteral("bad configuration: ") + error);
+    }
+    if (parser.isSet(legacyOption))
+        sim.setLegacyApiLogin(true);
+    if (parser.isSet(emptyOption))
+        sim.setEmptyReplyStyle(true);
+    if (parser.isSet(noChapOption))
+        sim.setChapEnabled(false);
+    if (!sim.listenHttp(address, httpPort))
+        return refuse(QStringLiteral("cannot listen for HTTP on port %1").arg(httpPort));
+    if (!sim.listenApi(address, apiPort))
+        return refuse(QStringLiteral("cannot listen for the API on port %1").arg(apiPort));
+
+    QObject::connect(&sim, &HotspotSim::sessionStarted, [](const QString& user) {
+        say(QStringLiteral("hotspot_sim: session started for ") + user);
+    });
+    QObject::connect(&sim, &HotspotSim::sessionEnded, [](const QString& user, const QString& why) {
+        say(QStringLiteral("hotspot_sim: session of %1 ended (%2)").arg(user, why));
+    });
+
+    // Here the session clock follows real time, whole seconds as they pass.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 counted = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = elapsed.elapsed() / 1000;
+        if (now > counted)
+            sim.advance(std::chrono::seconds(now - counted));
+        counted = now;
+    });
+    tick.start(250);
+
+    say(QStringLiteral("hotspot_sim: http://%1:%2 api %1:%3")
+            .arg(hostText(address))
+            .arg(sim.httpPort())
+            .arg(sim.apiPort()));
+    return QCoreApplication::exec();
+}
