@@ -1,0 +1,61 @@
+#include "services/windows_netsh_parser.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// ECMAScript line semantics: CR and LF both end a line, `.` stops at either, and `\s`
+// covers Unicode white space (French output may pad with no-break spaces).
+QRegularExpression netshPattern(const QString& body) {
+    return QRegularExpression(QStringLiteral("(*ANYCRLF)") + body,
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::MultilineOption |
+                                  QRegularExpression::UseUnicodePropertiesOption);
+}
+
+} // namespace
+
+std::optional<QString> parseNetshField(const QString& text, const QString& label) {
+    const QRegularExpression pattern =
+        netshPattern(QStringLiteral("^\\s*") + QRegularExpression::escape(label) +
+                     QStringLiteral("[^:\\r\\n]*:\\s*(.*)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString value = match.captured(1).trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> parseNetshSsid(const QString& text) {
+    const std::optional<QString> value = parseNetshField(text, QStringLiteral("SSID"));
+    if (!value)
+        return std::nullopt;
+    if (*value == QLatin1String("<unknown>"))
+        return std::nullopt;
+    if (value->toLower() == QLatin1String("inconnu"))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> parseNetshInterfaceName(const QString& text) {
+    if (std::optional<QString> name = parseNetshField(text, QStringLiteral("Name")))
+        return name;
+    return parseNetshField(text, QStringLiteral("Nom"));
+}
+
+bool isNetshDhcpDisabled(const QString& text) {
+    static const QRegularExpression pattern =
+        netshPattern(QStringLiteral("^\\s*DHCP[^:\\r\\n]*:\\s*(\\S+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const QString value = match.hasMatch() ? match.captured(1).toLower() : QString();
+    return value == QLatin1String("no") || value == QLatin1String("non");
+}
+
+bool isNetshLocationDenied(const QString& text) {
+    // The settings link is the same in every language; the error line is the fallback.
+    static const QRegularExpression pattern =
+        netshPattern(QStringLiteral("ms-settings:privacy-location|WlanQueryInterface\\D*\\b5\\b"));
+    return pattern.match(text).hasMatch();
+}

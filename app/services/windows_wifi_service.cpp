@@ -1,0 +1,339 @@
+#include "services/windows_wifi_service.h"
+
+#include "core/utils/log.h"
+#include "services/windows_netsh_parser.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+// Set before the first registry command of the run and never cleared, so that
+// overlapping attempts switch probing off only once.
+bool g_captivePortalDetectionDisabled = false;
+
+const QString kNetsh = QStringLiteral("netsh");
+const QString kReg = QStringLiteral("reg");
+const QString kAddress = QStringLiteral("address");
+const QString kDnsServers = QStringLiteral("dnsservers");
+const QString kConnectFailed = QStringLiteral("wifi_connect_failed");
+const QString kRegistryInternet =
+    QStringLiteral("HKLM\\SYSTEM\\CurrentControlSet\\Services\\NlaSvc\\Parameters\\Internet");
+const QString kRegistryIndicator = QStringLiteral(
+    "HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows\\NetworkConnectivityStatusIndicator");
+
+QString quotedName(const QString& value) {
+    return QStringLiteral("name=\"") + value + QLatin1Char('"');
+}
+
+// The command lines, as program arguments; no shell ever sees them.
+QList<QStringList> registryCommands() {
+    const auto add = [](const QString& key, const QString& value, const QString& data) {
+        return QStringList{QStringLiteral("add"), key,
+                           QStringLiteral("/v"),  value,
+                           QStringLiteral("/t"),  QStringLiteral("REG_DWORD"),
+                           QStringLiteral("/d"),  data,
+                           QStringLiteral("/f")};
+    };
+    return {
+        add(kRegistryInternet, QStringLiteral("EnableActiveProbing"), QStringLiteral("0")),
+        add(kRegistryIndicator, QStringLiteral("NoActiveProbe"), QStringLiteral("1")),
+        add(kRegistryIndicator, QStringLiteral("DisablePassivePolling"), QStringLiteral("1")),
+    };
+}
+
+QStringList showInterfacesCommand() {
+    return {QStringLiteral("wlan"), QStringLiteral("show"), QStringLiteral("interfaces")};
+}
+
+QStringList showProfileCommand(const QString& ssid) {
+    return {QStringLiteral("wlan"), QStringLiteral("show"), QStringLiteral("profile"),
+            quotedName(ssid)};
+}
+
+QStringList addProfileCommand(const QString& path) {
+    return {QStringLiteral("wlan"), QStringLiteral("add"), QStringLiteral("profile"),
+            QStringLiteral("filename=\"") + path + QLatin1Char('"'),
+            QStringLiteral("user=current")};
+}
+
+QStringList connectCommand(const QString& ssid) {
+    return {QStringLiteral("wlan"), QStringLiteral("connect"), quotedName(ssid)};
+}
+
+QStringList showConfigCommand(const QString& interfaceName) {
+    return {QStringLiteral("interface"), QStringLiteral("ip"), QStringLiteral("show"),
+            QStringLiteral("config"), quotedName(interfaceName)};
+}
+
+QStringList setFromDhcpCommand(const QString& what, const QString& interfaceName) {
+    return {QStringLiteral("interface"), QStringLiteral("ip"),         QStringLiteral("set"), what,
+            quotedName(interfaceName),   QStringLiteral("source=dhcp")};
+}
+
+// A file name that no other attempt of this process uses, even within one microsecond.
+QString profileFilePath() {
+    static qint64 lastStamp = 0;
+    qint64 stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    stamp = std::max(stamp, lastStamp + 1);
+    lastStamp = stamp;
+    const QString name = QStringLiteral("vorla_wifi_%1.xml").arg(stamp);
+    return QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(name));
+}
+
+} // namespace
+
+WindowsWifiService::WindowsWifiService(Duration connectTimeout,
+                                       std::shared_ptr<ProcessRunner> runner)
+    : connectTimeout(connectTimeout),
+      _runner(runner ? std::move(runner) : std::make_shared<SystemProcessRunner>()) {}
+
+void WindowsWifiService::resetCaptivePortalDetectionForTests() {
+    g_captivePortalDetectionDisabled = false;
+}
+
+QCoro::Task<std::optional<ProcessResult>> WindowsWifiService::_netsh(QStringList arguments) {
+    ProcessRun run = co_await _runner->run(kNetsh, arguments, processTimeout);
+    if (!run.result) {
+        qCDebug(lcVorla).noquote()
+            << "WindowsWifi.netsh " + arguments.join(QLatin1Char(' ')) + " error: " + run.error;
+        co_return std::nullopt;
+    }
+    co_return run.result;
+}
+
+QCoro::Task<> WindowsWifiService::_disableCaptivePortalDetection() {
+    if (g_captivePortalDetectionDisabled)
+        co_return;
+    g_captivePortalDetectionDisabled = true;
+
+    for (const QStringList& arguments : registryCommands()) {
+        // Without administrator rights reg answers "access denied"; that is not looked at.
+        const ProcessRun run = co_await _runner->run(kReg, arguments, processTimeout);
+        if (!run.result)
+            qCDebug(lcVorla).noquote()
+                << "WindowsWifi: reg " + arguments.at(3) + " error: " + run.error;
+    }
+}
+
+QCoro::Task<std::optional<QString>> WindowsWifiService::currentSsid() {
+    const std::optional<ProcessResult> result = co_await _netsh(showInterfacesCommand());
+    if (!result || result->exitCode != 0)
+        co_return std::nullopt;
+    co_return parseNetshSsid(result->standardOutput);
+}
+
+bool WindowsWifiService::_matches(const QList<SavedNetwork>& networks, const QString& ssid) {
+    const QString wanted = ssid.trimmed().toLower();
+    return std::any_of(networks.cbegin(), networks.cend(), [&wanted](const SavedNetwork& network) {
+        return network.ssid.trimmed().toLower() == wanted;
+    });
+}
+
+QCoro::Task<bool> WindowsWifiService::_profileExists(QString ssid) {
+    const std::optional<ProcessResult> result = co_await _netsh(showProfileCommand(ssid));
+    co_return result && result->exitCode == 0;
+}
+
+QString WindowsWifiService::_xml(QString text) {
+    // The ampersand first, so that the entities written after it stay as they are.
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
+}
+
+QString WindowsWifiService::_profileDocument(const SavedNetwork& network) {
+    const QString name = _xml(network.ssid.trimmed());
+    QStringList security;
+    if (network.isOpen()) {
+        security = {
+            QStringLiteral("<authEncryption>"),
+            QStringLiteral("        <authentication>open</authentication>"),
+            QStringLiteral("        <encryption>none</encryption>"),
+            QStringLiteral("        <useOneX>false</useOneX>"),
+            QStringLiteral("      </authEncryption>"),
+        };
+    } else {
+        // A passphrase travels in clear, as the profile format requires; the file is
+        // deleted as soon as netsh has read it.
+        security = {
+            QStringLiteral("<authEncryption>"),
+            QStringLiteral("        <authentication>WPA2PSK</authentication>"),
+            QStringLiteral("        <encryption>AES</encryption>"),
+            QStringLiteral("        <useOneX>false</useOneX>"),
+            QStringLiteral("      </authEncryption>"),
+            QStringLiteral("      <sharedKey>"),
+            QStringLiteral("        <keyType>passPhrase</keyType>"),
+            QStringLiteral("        <protected>false</protected>"),
+            QStringLiteral("        <keyMaterial>") + _xml(network.password) +
+                QStringLiteral("</keyMaterial>"),
+            QStringLiteral("      </sharedKey>"),
+        };
+    }
+    security.first().prepend(QStringLiteral("    <security>      "));
+
+    QStringList lines = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral(
+            "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"),
+        QStringLiteral("  <name>") + name + QStringLiteral("</name>"),
+        QStringLiteral("  <SSIDConfig>"),
+        QStringLiteral("    <SSID><name>") + name + QStringLiteral("</name></SSID>"),
+        QStringLiteral("    <nonBroadcast>false</nonBroadcast>"),
+        QStringLiteral("  </SSIDConfig>"),
+        QStringLiteral("  <connectionType>ESS</connectionType>"),
+        QStringLiteral("  <connectionMode>auto</connectionMode>"),
+        QStringLiteral("  <MSM>"),
+    };
+    lines += security;
+    lines += {
+        QStringLiteral("    </security>"),
+        QStringLiteral("  </MSM>"),
+        QStringLiteral("</WLANProfile>"),
+    };
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QCoro::Task<bool> WindowsWifiService::_addProfile(SavedNetwork network) {
+    const QString ssid = network.ssid.trimmed();
+    const QString path = profileFilePath();
+    bool installed = false;
+
+    QFile::remove(path);
+    QFile file(path);
+    // Only the user may read the file: it can hold the passphrase. A file that appears
+    // between the removal and the creation is not written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(_profileDocument(network).toUtf8()) < 0 || !file.flush()) {
+        qCDebug(lcVorla).noquote()
+            << "WindowsWifi.addProfile " + ssid + " error: " + file.errorString();
+    } else {
+        file.close();
+        const std::optional<ProcessResult> result = co_await _netsh(addProfileCommand(path));
+        installed = result && result->exitCode == 0;
+        if (!installed)
+            qCDebug(lcVorla).noquote() << "WindowsWifi: profil refusé pour " + ssid + " — " +
+                                              (result ? result->standardError : QString());
+    }
+
+    file.close();
+    if (QFile::exists(path))
+        QFile::remove(path);
+    co_return installed;
+}
+
+QCoro::Task<bool> WindowsWifiService::_connect(QList<SavedNetwork> networks, QString ssid) {
+    const std::optional<QString> before = co_await currentSsid();
+    if (before && _matches(networks, *before))
+        co_return true;
+
+    const std::optional<ProcessResult> connect = co_await _netsh(connectCommand(ssid));
+
+    // The wait runs in full even when the connect command failed: Windows may still join
+    // a zone network by itself.
+    QElapsedTimer waited;
+    waited.start();
+    while (std::chrono::milliseconds(waited.elapsed()) < connectTimeout) {
+        const std::optional<QString> current = co_await currentSsid();
+        if (current && _matches(networks, *current))
+            co_return true;
+        co_await QCoro::sleepFor(pollInterval);
+    }
+
+    if (!connect || connect->exitCode != 0)
+        qCDebug(lcVorla).noquote() << "WindowsWifi: netsh connect \"" + ssid + "\" a échoué — " +
+                                          (connect ? connect->standardError : QString());
+    co_return false;
+}
+
+QCoro::Task<> WindowsWifiService::_ensureDhcp(std::optional<QString> interfaceName) {
+    if (!interfaceName || interfaceName->isEmpty())
+        co_return;
+    const QString name = *interfaceName;
+
+    const std::optional<ProcessResult> config = co_await _netsh(showConfigCommand(name));
+    if (!config || config->exitCode != 0)
+        co_return;
+    if (!isNetshDhcpDisabled(config->standardOutput))
+        co_return;
+
+    const std::optional<ProcessResult> address =
+        co_await _netsh(setFromDhcpCommand(kAddress, name));
+    const std::optional<ProcessResult> dns = co_await _netsh(setFromDhcpCommand(kDnsServers, name));
+
+    if (address && address->exitCode == 0 && dns && dns->exitCode == 0) {
+        qCDebug(lcVorla).noquote() << "WindowsWifi: adaptateur \"" + name + "\" passé en DHCP";
+    } else {
+        qCDebug(lcVorla).noquote() << "WindowsWifi: DHCP impossible sur \"" + name +
+                                          "\" (droits administrateur requis ?) — " +
+                                          (address ? address->standardError : QString()) + " " +
+                                          (dns ? dns->standardError : QString());
+    }
+}
+
+QCoro::Task<std::optional<QString>>
+WindowsWifiService::ensureConnected(QList<SavedNetwork> networks) {
+    if (networks.isEmpty())
+        co_return std::nullopt;
+
+    co_await _disableCaptivePortalDetection();
+
+    const std::optional<ProcessResult> interfaces = co_await _netsh(showInterfacesCommand());
+    if (!interfaces)
+        co_return std::nullopt;
+    // Windows 11 24H2 refuses Wi-Fi details to applications without location access;
+    // every network would be tried in vain, so the attempt ends here.
+    if (isNetshLocationDenied(interfaces->standardOutput + QLatin1Char('\n') +
+                              interfaces->standardError)) {
+        qCDebug(lcVorla).noquote()
+            << "WindowsWifi: netsh wlan show interfaces refusé — autorisation de localisation "
+               "Windows manquante (Paramètres > Confidentialité et sécurité > Localisation)";
+        co_return std::nullopt;
+    }
+    if (interfaces->exitCode != 0)
+        co_return std::nullopt;
+    const QString output = interfaces->standardOutput;
+    if (output.trimmed().isEmpty())
+        co_return std::nullopt;
+    const QString lowered = output.toLower();
+    if (lowered.contains(QLatin1String("no wireless interface")) ||
+        lowered.contains(QLatin1String("aucune interface sans fil")))
+        co_return std::nullopt;
+
+    const std::optional<QString> current = parseNetshSsid(output);
+    const std::optional<QString> interfaceName = parseNetshInterfaceName(output);
+
+    if (!current || !_matches(networks, *current)) {
+        bool joined = false;
+        for (const SavedNetwork& network : networks) {
+            const QString ssid = network.ssid.trimmed();
+            if (ssid.isEmpty())
+                continue;
+            // An existing profile is used as it is, never replaced.
+            const bool hasProfile = co_await _profileExists(ssid);
+            if (!hasProfile && !co_await _addProfile(network))
+                continue;
+            const bool connected = co_await _connect(networks, ssid);
+            if (connected) {
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            co_return kConnectFailed;
+    }
+
+    co_await _ensureDhcp(interfaceName);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> WindowsWifiService::revalidate(QList<SavedNetwork> networks) {
+    co_await ensureConnected(std::move(networks));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/models/duration.h"
+#include "services/hotspot_wifi_service.h"
+#include "services/process_runner.h"
+
+#include <chrono>
+#include <memory>
+
+// Joins the zone's Wi-Fi with the Windows tools netsh and reg only: switches off Windows'
+// captive-portal probing once per run, installs a WLAN profile where one is missing,
+// connects, and makes sure the adapter takes its address and DNS servers from DHCP.
+class WindowsWifiService : public HotspotWifiService {
+public:
+    explicit WindowsWifiService(Duration connectTimeout = std::chrono::seconds(15),
+                                std::shared_ptr<ProcessRunner> runner = {});
+
+    QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork> networks) override;
+    QCoro::Task<> revalidate(QList<SavedNetwork> networks) override;
+    QCoro::Task<std::optional<QString>> currentSsid() override;
+
+    // How long a connection attempt waits for Windows to report a zone SSID.
+    Duration connectTimeout;
+    // How long any one netsh or reg run is awaited.
+    Duration processTimeout = std::chrono::seconds(10);
+    // The pause between two looks at the current SSID while a connection comes up.
+    Duration pollInterval = std::chrono::milliseconds(750);
+
+    // Forgets that probing was switched off, so that a test can watch it happen again.
+    static void resetCaptivePortalDetectionForTests();
+
+private:
+    QCoro::Task<std::optional<ProcessResult>> _netsh(QStringList arguments);
+    QCoro::Task<> _disableCaptivePortalDetection();
+    static bool _matches(const QList<SavedNetwork>& networks, const QString& ssid);
+    QCoro::Task<bool> _profileExists(QString ssid);
+    QCoro::Task<bool> _addProfile(SavedNetwork network);
+    static QString _xml(QString text);
+    static QString _profileDocument(const SavedNetwork& network);
+    QCoro::Task<bool> _connect(QList<SavedNetwork> networks, QString ssid);
+    QCoro::Task<> _ensureDhcp(std::optional<QString> interfaceName);
+
+    std::shared_ptr<ProcessRunner> _runner;
+};

@@ -1,0 +1,92 @@
+#include "services/process_runner.h"
+
+#include "fake_netsh_fixture.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestProcessRunner : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each element reaches the program as one argument, unchanged, with no shell between.
+    void argumentsArriveUnchanged() {
+        FakeNetsh fake;
+        SystemProcessRunner runner;
+        const QStringList arguments{"wlan",
+                                    "connect",
+                                    "name=\"Caf\u00e9 & Bar's <5G>\"",
+                                    "",
+                                    "a  b",
+                                    "$HOME",
+                                    "`id`; rm -x",
+                                    "\\\"",
+                                    "*"};
+        const ProcessRun run = QCoro::waitFor(runner.run(QStringLiteral("netsh"), arguments, 5s));
+        QVERIFY2(run.result, qPrintable(run.error));
+        QCOMPARE(fake.calls(), QList<QStringList>{QStringList{"netsh"} + arguments});
+    }
+
+    void resultCarriesExitCodeAndBothOutputs() {
+        FakeNetsh fake(QJsonObject{{"language", "fr"}});
+        SystemProcessRunner runner;
+        const ProcessRun run = QCoro::waitFor(runner.run(
+            QStringLiteral("netsh"), {"wlan", "show", "profile", "name=\"Absent\""}, 5s));
+        QVERIFY(run.result);
+        QCOMPARE(run.result->exitCode, 1);
+        QCOMPARE(run.result->standardOutput,
+                 QStringLiteral("Le profil \"Absent\" est introuvable sur le syst\u00e8me.\r\n"));
+        QCOMPARE(run.result->standardError, QString());
+        QVERIFY(run.error.isEmpty());
+
+        fake.set("regFails", true);
+        const ProcessRun reg = QCoro::waitFor(runner.run(QStringLiteral("reg"), {"add", "X"}, 5s));
+        QVERIFY(reg.result);
+        QCOMPARE(reg.result->exitCode, 1);
+        QCOMPARE(reg.result->standardError, QStringLiteral("ERROR: Access is denied.\r\n"));
+    }
+
+    // A program that is not there fails at once, not after the time limit.
+    void missingProgramIsAbsent() {
+        FakeNetsh fake({}, FakeNetsh::NetshOnly);
+        SystemProcessRunner runner;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const ProcessRun run = QCoro::waitFor(runner.run(QStringLiteral("reg"), {"add"}, 30s));
+        QVERIFY(!run.result);
+        QVERIFY(!run.error.isEmpty());
+        QVERIFY2(elapsed.elapsed() < 10000, "a failed start waited for the time limit");
+    }
+
+    // A program past its time limit gives no result and is left to finish by itself;
+    // the runner stays usable, and ending the runner ends what still runs.
+    void timeOutLeavesTheProcessBehind() {
+        FakeNetsh fake(QJsonObject{{"hang", QJsonArray{"netsh wlan connect"}}, {"hangMs", 300}});
+        auto runner = std::make_unique<SystemProcessRunner>();
+        const ProcessRun hung = QCoro::waitFor(
+            runner->run(QStringLiteral("netsh"), {"wlan", "connect", "name=\"A\""}, 100ms));
+        QVERIFY(!hung.result);
+        QCOMPARE(hung.error, QStringLiteral("no answer within 100 ms"));
+
+        const ProcessRun next = QCoro::waitFor(
+            runner->run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"}, 5s));
+        QVERIFY(next.result);
+        QCOMPARE(next.result->exitCode, 0);
+
+        // Once it has finished, the left-behind process is released without trouble.
+        QTest::qWait(400);
+        const ProcessRun again = QCoro::waitFor(
+            runner->run(QStringLiteral("netsh"), {"wlan", "connect", "name=\"A\""}, 50ms));
+        QVERIFY(!again.result);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        runner.reset();
+        QVERIFY(elapsed.elapsed() < 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessRunner)
+#include "test_process_runner.moc"
