@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include <QCoroAbstractSocket>
+#include "data/sources/routeros_api_socket.h"
 
 #include <memory>
 
@@ -85,9 +85,8 @@ QCoro::Task<std::optional<QString>> NetworkInfo::localIpForGateway(QString gatew
     // Whatever the gateway sends is read and dropped, so nothing is left pending.
     QObject::connect(socket.get(), &QIODevice::readyRead, socket.get(),
                      [s = socket.get()] { s->readAll(); });
-    const bool connected = co_await qCoro(socket.get())
-                               .connectToHost(gateway, fallbackPort, QIODevice::ReadWrite,
-                                              QAbstractSocket::AnyIPProtocol, fallbackTimeout);
+    const bool connected =
+        co_await connectWithin(socket.get(), gateway, fallbackPort, fallbackTimeout);
     if (!connected)
         co_return std::nullopt;
     const QHostAddress local = socket->localAddress();

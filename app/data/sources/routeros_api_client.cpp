@@ -1,10 +1,10 @@
 #include "data/sources/routeros_api_client.h"
 
 #include "core/utils/log.h"
+#include "data/sources/routeros_api_socket.h"
 
 #include <QCryptographicHash>
 
-#include <QCoroAbstractSocket>
 #include <QCoroTimer>
 
 #include <stdexcept>
@@ -263,9 +263,7 @@ QCoro::Task<> RouterosApiClient::_connect(QString host) {
 
     std::unique_ptr<QTcpSocket, _DeleteLater> socket(new QTcpSocket);
     const bool connected =
-        co_await qCoro(socket.get())
-            .connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite,
-                           QAbstractSocket::AnyIPProtocol, connectTimeout);
+        co_await connectWithin(socket.get(), host, static_cast<quint16>(port), connectTimeout);
     if (!connected) {
         const QString cause = socketTimedOut(*socket) ? kTimedOut : socket->errorString();
         _ajouterLog(QStringLiteral("[connect] ÉCHEC : ") + cause);
@@ -531,9 +529,7 @@ QCoro::Task<QString> RouterosApiClient::testConnection(QString host, QString api
         // A quick look at the port first, so a closed service answers in seconds.
         std::unique_ptr<QTcpSocket, _DeleteLater> probe(new QTcpSocket);
         const bool reached =
-            co_await qCoro(probe.get())
-                .connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite,
-                               QAbstractSocket::AnyIPProtocol, probeTimeout);
+            co_await connectWithin(probe.get(), host, static_cast<quint16>(port), probeTimeout);
         if (!reached) {
             if (socketTimedOut(*probe))
                 co_return QStringLiteral("Port ") + portText + QStringLiteral(" injoignable sur ") +

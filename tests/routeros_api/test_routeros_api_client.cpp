@@ -1,0 +1,720 @@
+#include "data/sources/routeros_api_client.h"
+
+#include "fake_router.h"
+#include "log_capture.h"
+#include "unanswered_port.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.1");
+const QString kPassword = QStringLiteral("secret");
+const QString kApiUser = QStringLiteral("vorla_wifi");
+const QString kChallenge = QStringLiteral("ebddd18775b5ebdd8cd9d62a8a13d0fe");
+// md5(0x00 + "secret" + challenge bytes), worked out independently of the client.
+const QString kChallengeAnswer = QStringLiteral("000fe000cbbe3199571840b580d28a7f3c");
+
+template <typename T> struct Outcome {
+    std::optional<T> value;
+    std::optional<QString> error; // RouterosApiException::message
+    bool timeout = false;
+    std::optional<QString> otherError; // any other exception's what()
+};
+
+template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task) {
+    Outcome<T> outcome;
+    try {
+        outcome.value = co_await std::move(task);
+    } catch (const RouterosApiException& error) {
+        outcome.error = error.message;
+        outcome.timeout = error.timeout;
+    } catch (const std::exception& error) {
+        outcome.otherError = QString::fromUtf8(error.what());
+    }
+    co_return outcome;
+}
+
+template <typename T> Outcome<T> run(QCoro::Task<T> task) {
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+QCoro::Task<std::pair<Outcome<std::optional<RouterosRow>>, Outcome<std::optional<RouterosRow>>>>
+both(QCoro::Task<Outcome<std::optional<RouterosRow>>> a,
+     QCoro::Task<Outcome<std::optional<RouterosRow>>> b) {
+    auto first = co_await std::move(a);
+    auto second = co_await std::move(b);
+    co_return std::pair{first, second};
+}
+
+QStringList rowAsList(const std::optional<RouterosRow>& row) {
+    QStringList flat;
+    if (row)
+        for (const auto& [name, value] : row->properties())
+            flat << name << value;
+    return flat;
+}
+
+// A reply word made of `prefix` (raw length bytes) and `length` bytes of "=comment=xxx…".
+QByteArray rawCommentWord(const QByteArray& prefix, qsizetype length) {
+    QByteArray bytes = "=comment=";
+    bytes += QByteArray(length - bytes.size(), 'x');
+    return prefix + bytes;
+}
+
+} // namespace
+
+class TestRouterosApiClient : public QObject {
+    Q_OBJECT
+
+private:
+    // Short limits so no test waits for real seconds.
+    void shorten(RouterosApiClient& client, const FakeRouter& router) {
+        client.port = router.port();
+        client.connectTimeout = 2s;
+        client.readTimeout = 150ms;
+        client.settlePause = 10ms;
+        client.probeTimeout = 1s;
+    }
+
+    quint16 refusedPort() {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = server.serverPort();
+        server.close();
+        return port;
+    }
+
+private slots:
+    // ---- wire format ---------------------------------------------------------------
+
+    void writeWordFramesByUtf8Length_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::newRow("empty") << QString() << QByteArray("\x00", 1);
+        QTest::newRow("127 bytes") << QString(127, 'a') << QByteArray("\x7F");
+        QTest::newRow("128 bytes") << QString(128, 'a') << QByteArray("\x80\x80");
+        QTest::newRow("16383 bytes") << QString(16383, 'a') << QByteArray("\xBF\xFF");
+        QTest::newRow("16384 bytes") << QString(16384, 'a') << QByteArray("\xC0\x40\x00", 3);
+        QTest::newRow("5 characters, 6 bytes") << QStringLiteral("héllo") << QByteArray("\x06");
+    }
+    void writeWordFramesByUtf8Length() {
+        QFETCH(QString, word);
+        QFETCH(QByteArray, prefix);
+        QByteArray buffer = "before";
+        RouterosApiClient::_writeWord(buffer, word);
+        QCOMPARE(buffer, QByteArray("before") + prefix + word.toUtf8());
+    }
+
+    void challengeResponse_data() {
+        QTest::addColumn<QString>("challenge");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lower case") << kChallenge << kPassword << kChallengeAnswer;
+        QTest::newRow("upper case") << kChallenge.toUpper() << kPassword << kChallengeAnswer;
+        QTest::newRow("odd trailing digit ignored")
+            << kChallenge + QLatin1Char('f') << kPassword << kChallengeAnswer;
+        QTest::newRow("utf-8 password") << kChallenge << QStringLiteral("pässword")
+                                        << QStringLiteral("006b196711cd3486c0f1a1413a31fe1406");
+        QTest::newRow("empty password")
+            << kChallenge << QString() << QStringLiteral("00ab898b5b6a82f601df91a56d31a72902");
+    }
+    void challengeResponse() {
+        QFETCH(QString, challenge);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        QCOMPARE(RouterosApiClient::_challengeResponse(challenge, password), expected);
+    }
+
+    void hexToBytesRejectsNonHexPairs_data() {
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("letters") << QStringLiteral("zz");
+        QTest::newRow("second pair") << QStringLiteral("0a0g");
+        QTest::newRow("sign") << QStringLiteral("+f");
+        QTest::newRow("blank") << QStringLiteral(" f");
+    }
+    void hexToBytesRejectsNonHexPairs() {
+        QFETCH(QString, hex);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, RouterosApiClient::_hexToBytes(hex));
+    }
+
+    // Prefix forms as the router may send them, including forms the client never writes.
+    void readsEveryPrefixForm_data() {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<int>("valueLength");
+        QTest::newRow("0x81 0x00") << rawCommentWord(QByteArray("\x81\x00", 2), 256) << 256 - 9;
+        QTest::newRow("0xC0 0x01 0x00")
+            << rawCommentWord(QByteArray("\xC0\x01\x00", 3), 256) << 256 - 9;
+        QTest::newRow("0xE0 0x00 0x01 0x00")
+            << rawCommentWord(QByteArray("\xE0\x00\x01\x00", 4), 256) << 256 - 9;
+        QTest::newRow("exactly 1 MiB")
+            << rawCommentWord(QByteArray("\xE0\x10\x00\x00", 4), 1 << 20) << (1 << 20) - 9;
+    }
+    void readsEveryPrefixForm() {
+        QFETCH(QByteArray, word);
+        QFETCH(int, valueLength);
+        FakeRouter router;
+        router.onSentence = [word](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            peer.sendRaw(FakeRouter::encodeWord("!re") + FakeRouter::encodeWord("=name=alice") +
+                         word + QByteArray(1, '\0'));
+            peer.send({QStringLiteral("!done")});
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        client.readTimeout = 2s; // a megabyte on loopback arrives in many chunks
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        QVERIFY(outcome.value && outcome.value->has_value());
+        QCOMPARE((*outcome.value)->value(QStringLiteral("comment"))->size(), valueLength);
+    }
+
+    void invalidUtf8BecomesReplacementCharacters() {
+        FakeRouter router;
+        router.onSentence = [](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            peer.sendRaw(FakeRouter::encodeWord("!re") + FakeRouter::encodeWord("=name=alice") +
+                         FakeRouter::encodeWord("=comment=\xFF\xFEok") + QByteArray(1, '\0'));
+            peer.send({QStringLiteral("!done")});
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        QVERIFY(outcome.value && outcome.value->has_value());
+        QCOMPARE((*outcome.value)->value(QStringLiteral("comment")),
+                 QStringLiteral("\uFFFD\uFFFDok"));
+    }
+
+    // A reply cut short is not an error: the rows received so far are the answer.
+    void cutShortReplyKeepsRowsReceived_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("closeAfter");
+        QTest::addColumn<bool>("waitsForSilence");
+        QTest::newRow("falls silent") << QByteArray() << false << true;
+        QTest::newRow("half a word, then silence") << QByteArray("\x10=user=") << false << true;
+        QTest::newRow("closes without !done") << QByteArray() << true << false;
+        QTest::newRow("closes in mid-word") << QByteArray("\x10=user=") << true << false;
+        QTest::newRow("announces 1 MiB + 1") << QByteArray("\xE0\x10\x00\x01", 4) << false << false;
+        QTest::newRow("announces 256 MiB") << QByteArray("\xEF\xFF\xFF\xFF", 4) << false << false;
+        QTest::newRow("five-byte form") << QByteArray("\xF0\x00\x00\x00\x10", 5) << false << false;
+    }
+    void cutShortReplyKeepsRowsReceived() {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, closeAfter);
+        QFETCH(bool, waitsForSilence);
+        FakeRouter router;
+        router.onSentence = [tail, closeAfter](FakeRouter::Peer& peer,
+                                               const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            peer.send({QStringLiteral("!re"), QStringLiteral("=user=alice"),
+                       QStringLiteral("=uptime=5m")});
+            peer.sendRaw(tail);
+            if (closeAfter)
+                peer.close();
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        // Long enough that an ended stream answered without waiting is plain to see.
+        client.readTimeout = waitsForSilence ? 150ms : 2s;
+        LogCapture log;
+        QElapsedTimer timer;
+        timer.start();
+        const auto outcome =
+            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto elapsed = std::chrono::milliseconds(timer.elapsed());
+
+        QVERIFY(!outcome.error);
+        QVERIFY(outcome.value && outcome.value->has_value());
+        QCOMPARE((*outcome.value)->value(QStringLiteral("uptime")), QStringLiteral("5m"));
+        QVERIFY(client.logDump().contains(
+            QStringLiteral("[recv] phrase interrompue (timeout ou connexion perdue)")));
+        QVERIFY(!log.contains(QStringLiteral("RouterosApiClient — échec")));
+        if (waitsForSilence)
+            QVERIFY(elapsed >= client.readTimeout * 9 / 10); // coarse timers may fire early
+        else
+            QVERIFY2(elapsed < 1s, "an ended stream or a refused length must not wait for data");
+    }
+
+    // Bytes the router sends before the login (during the settling pause) are discarded.
+    void settlePauseDiscardsEarlyBytes() {
+        FakeRouter router;
+        router.onConnect = [](FakeRouter::Peer& peer) {
+            peer.sendRaw(QByteArray("\x05!trap\x00\x03zzz", 10));
+        };
+        router.answerCommands({{QStringLiteral("!re"), QStringLiteral("=name=alice")}});
+        RouterosApiClient client;
+        shorten(client, router);
+        client.settlePause = 100ms;
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+        QVERIFY(outcome.value && outcome.value->has_value());
+    }
+
+    // ---- session -------------------------------------------------------------------
+
+    void login_data() {
+        QTest::addColumn<QStringList>("firstReply");   // empty: says nothing
+        QTest::addColumn<QStringList>("secondReply");  // to the challenge answer
+        QTest::addColumn<QByteArray>("rawAfterLogin"); // sent after the first reply
+        QTest::addColumn<bool>("closeAfterLogin");
+        QTest::addColumn<QString>("error"); // empty: logged in
+        QTest::addColumn<bool>("timeout");
+        QTest::addColumn<QString>("logEntry");
+        QTest::addColumn<int>("loginSentences");
+
+        const QString refusedHint =
+            QStringLiteral(" (vérifiez identifiant/mot de passe dans Paramètres)");
+        const QString noAnswer =
+            QStringLiteral("Pas de réponse du routeur (délai dépassé — API RouterOS désactivée ou "
+                           "mauvais port/adresse)");
+        const QString noAnswerLog =
+            QStringLiteral("[login] PAS DE RÉPONSE (délai dépassé ou connexion perdue)");
+
+        QTest::newRow("plain login")
+            << QStringList{"!done"} << QStringList{} << QByteArray() << false << QString() << false
+            << QStringLiteral("[login] OK") << 1;
+        QTest::newRow("challenge login")
+            << QStringList{"!done", "=ret=" + kChallenge} << QStringList{"!done"} << QByteArray()
+            << false << QString() << false << QStringLiteral("[login] OK (challenge)") << 2;
+        QTest::newRow("challenge answer refused")
+            << QStringList{"!done", "=ret=" + kChallenge}
+            << QStringList{"!trap", "=message=cannot log in"} << QByteArray() << false
+            << QStringLiteral(
+                   "Login API refusé : cannot log in (vérifiez identifiant/mot de passe)")
+            << false
+            << QStringLiteral("[login] défi reçu (") + kChallenge +
+                   QStringLiteral("), envoi réponse MD5")
+            << 2;
+        QTest::newRow("trap with message")
+            << QStringList{"!trap", "=message=invalid user name or password (6)"} << QStringList{}
+            << QByteArray() << false
+            << QStringLiteral("Login API refusé : invalid user name or password (6)") + refusedHint
+            << false << QStringLiteral("[login] REFUSÉ : invalid user name or password (6)") << 1;
+        QTest::newRow("trap without message")
+            << QStringList{"!trap"} << QStringList{} << QByteArray() << false
+            << QStringLiteral("Login API refusé : !trap") + refusedHint << false
+            << QStringLiteral("[login] REFUSÉ : !trap") << 1;
+        QTest::newRow("message without trap")
+            << QStringList{"=message=busy"} << QStringList{} << QByteArray() << false
+            << QStringLiteral("Login API refusé : busy") + refusedHint << false
+            << QStringLiteral("[login] REFUSÉ : busy") << 1;
+        QTest::newRow("other reply")
+            << QStringList{"!re", "=x=y"} << QStringList{} << QByteArray() << false
+            << QStringLiteral("Réponse inattendue du routeur : !trap") << false
+            << QStringLiteral("[login] RÉPONSE INATTENDUE : !trap") << 1;
+        QTest::newRow("silent router") << QStringList{} << QStringList{} << QByteArray() << false
+                                       << noAnswer << true << noAnswerLog << 1;
+        QTest::newRow("closes after the login") << QStringList{} << QStringList{} << QByteArray()
+                                                << true << noAnswer << true << noAnswerLog << 1;
+        QTest::newRow("half a word") << QStringList{} << QStringList{} << QByteArray("\x05!do")
+                                     << false << noAnswer << true << noAnswerLog << 1;
+        QTest::newRow("huge length")
+            << QStringList{} << QStringList{} << QByteArray("\xFF\xFF\xFF\xFF\xFF", 5) << false
+            << noAnswer << true << noAnswerLog << 1;
+    }
+    void login() {
+        QFETCH(QStringList, firstReply);
+        QFETCH(QStringList, secondReply);
+        QFETCH(QByteArray, rawAfterLogin);
+        QFETCH(bool, closeAfterLogin);
+        QFETCH(QString, error);
+        QFETCH(bool, timeout);
+        QFETCH(QString, logEntry);
+        QFETCH(int, loginSentences);
+
+        FakeRouter router;
+        router.onSentence = [=](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) != QLatin1String("/login")) {
+                peer.send({QStringLiteral("!re"), QStringLiteral("=name=alice")});
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            const bool first = peer.received.size() == 1;
+            if (first && !firstReply.isEmpty())
+                peer.send(firstReply);
+            if (!first && !secondReply.isEmpty())
+                peer.send(secondReply);
+            if (first)
+                peer.sendRaw(rawAfterLogin);
+            if (closeAfterLogin)
+                peer.close();
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        LogCapture log;
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+
+        QVERIFY(!outcome.otherError);
+        if (error.isEmpty()) {
+            QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+            QVERIFY(outcome.value && outcome.value->has_value());
+        } else {
+            QCOMPARE(outcome.error, error);
+            QCOMPARE(outcome.timeout, timeout);
+            QVERIFY(log.contains(QStringLiteral("[error] RouterosApiException: ") + error));
+        }
+        QVERIFY2(client.logDump().split('\n').contains(logEntry), qPrintable(client.logDump()));
+
+        QList<QStringList> logins;
+        for (const QStringList& sentence : std::as_const(router.received))
+            if (sentence.value(0) == QLatin1String("/login"))
+                logins.append(sentence);
+        QCOMPARE(logins.size(), loginSentences);
+        QCOMPARE(logins.at(0),
+                 (QStringList{"/login", "=name=" + kApiUser, "=password=" + kPassword}));
+        if (loginSentences == 2)
+            QCOMPARE(logins.at(1),
+                     (QStringList{"/login", "=name=" + kApiUser, "=response=" + kChallengeAnswer}));
+
+        // The password is sent, never written down.
+        QVERIFY(client.logDump().contains(QStringLiteral("=password=<masqué>")));
+        QVERIFY(!client.logDump().contains(kPassword));
+        QVERIFY(!log.contains(kPassword));
+    }
+
+    void peerClosingDuringSettlePauseLosesLogin() {
+        FakeRouter router;
+        router.onConnect = [](FakeRouter::Peer& peer) { peer.close(); };
+        RouterosApiClient client;
+        shorten(client, router);
+        client.settlePause = 100ms;
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        QCOMPARE(outcome.error, QStringLiteral("Connexion perdue pendant le login"));
+        QCOMPARE(outcome.timeout, false);
+    }
+
+    void unreachableRouter() {
+        RouterosApiClient client;
+        client.port = refusedPort();
+        LogCapture log;
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const QString target = kHost + ':' + QString::number(client.port);
+        QCOMPARE(outcome.error,
+                 QStringLiteral("Routeur injoignable à ") + target +
+                     QStringLiteral(" — vérifiez l'adresse, que le téléphone est sur le WiFi du "
+                                    "routeur et que le service API RouterOS est activé (cause : "
+                                    "Connection refused)"));
+        QCOMPARE(outcome.timeout, true);
+        const QStringList entries = client.logDump().split('\n');
+        QCOMPARE(entries.value(0),
+                 QStringLiteral("[connect] TCP vers ") + target + QStringLiteral("…"));
+        QCOMPARE(entries.value(1), QStringLiteral("[connect] ÉCHEC : Connection refused"));
+        QVERIFY(entries.value(2).startsWith(
+            QStringLiteral("[error] RouterosApiException: Routeur injoignable")));
+        // One debug-log line carrying the whole exchange log.
+        QCOMPARE(log.count(QStringLiteral("RouterosApiClient — échec /ip/hotspot/user/print sur ") +
+                           target + '\n' + client.logDump()),
+                 1);
+    }
+
+    void silentConnectTimesOut() {
+        UnansweredPort silent;
+        RouterosApiClient client;
+        client.port = silent.port();
+        client.connectTimeout = 200ms;
+        QElapsedTimer timer;
+        timer.start();
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        QVERIFY2(timer.elapsed() >= 180,
+                 qPrintable(QString::number(timer.elapsed()))); // coarse timers may fire 5% early
+        QVERIFY(outcome.error);
+        QVERIFY(outcome.error->startsWith(QStringLiteral("Routeur injoignable à ")));
+        QVERIFY(outcome.error->endsWith(QStringLiteral("(cause : Socket operation timed out)")));
+        QCOMPARE(outcome.timeout, true);
+    }
+
+    void logKeepsTheLatestSixtyEntries() {
+        FakeRouter router;
+        router.answerCommands({});
+        RouterosApiClient client;
+        shorten(client, router);
+        QCOMPARE(client.logDump(), QString());
+        // Six entries per exchange: 11 exchanges make 66.
+        for (int i = 0; i <= 10; ++i) {
+            const auto outcome = run(client.fetchActiveSession(kHost, kPassword, kApiUser,
+                                                               QStringLiteral("u%1").arg(i)));
+            QVERIFY(outcome.value && !outcome.value->has_value());
+        }
+        const QStringList entries = client.logDump().split('\n');
+        QCOMPARE(entries.size(), 60);
+        QVERIFY(entries.first().startsWith(QStringLiteral("[connect] TCP vers ")));
+        QVERIFY(!client.logDump().contains(QStringLiteral("?user=u0")));
+        QVERIFY(client.logDump().contains(QStringLiteral("?user=u1")));
+        QCOMPARE(entries.last(), QStringLiteral("[recv] !done"));
+    }
+
+    // Two exchanges started together: one connection after the other, never interleaved,
+    // and a failed exchange frees the client for the next.
+    void exchangesRunOneAfterAnother() {
+        FakeRouter router;
+        QList<int> commandPeers;
+        router.onSentence = [&](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            commandPeers.append(peer.index);
+            if (peer.index == 0) {
+                peer.send({QStringLiteral("!trap"), QStringLiteral("=message=no such command")});
+                return;
+            }
+            peer.send({QStringLiteral("!re"), QStringLiteral("=name=bob")});
+            peer.send({QStringLiteral("!done")});
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        client.settlePause = 50ms;
+        auto first = capture(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        auto second = capture(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("bob")));
+        const auto [a, b] = QCoro::waitFor(both(std::move(first), std::move(second)));
+
+        QCOMPARE(a.error, QStringLiteral("MikroTik : no such command"));
+        QVERIFY(b.value && b.value->has_value());
+        QCOMPARE(router.connections, 2);
+        QCOMPARE(commandPeers, (QList<int>{0, 1}));
+        QStringList order;
+        for (const QStringList& sentence : std::as_const(router.received))
+            order << sentence.value(0) + ' ' + sentence.value(2);
+        QCOMPARE(order, (QStringList{
+                            "/login =password=" + kPassword, "/ip/hotspot/user/print ?name=alice",
+                            "/login =password=" + kPassword, "/ip/hotspot/user/print ?name=bob"}));
+    }
+
+    // ---- queries -------------------------------------------------------------------
+
+    void replyRows_data() {
+        QTest::addColumn<QList<QStringList>>("reply");
+        QTest::addColumn<QStringList>("row"); // name, value, …; empty: absent
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("no session") << QList<QStringList>{} << QStringList{} << QString();
+        QTest::newRow("!empty before !done (7.18+)")
+            << QList<QStringList>{{"!empty"}} << QStringList{} << QString();
+        QTest::newRow("rows after !empty still read")
+            << QList<QStringList>{{"!empty"}, {"!re", "=user=alice"}}
+            << QStringList{"user", "alice"} << QString();
+        QTest::newRow("named user among others")
+            << QList<QStringList>{{"!re", "=user=bob", "=address=10.0.0.1"},
+                                  {"!re", "=user=alice", "=address=10.0.0.2"}}
+            << QStringList{"user", "alice", "address", "10.0.0.2"} << QString();
+        QTest::newRow("two devices: first row")
+            << QList<QStringList>{{"!re", "=user=alice", "=address=10.0.0.2"},
+                                  {"!re", "=user=alice", "=address=10.0.0.3"}}
+            << QStringList{"user", "alice", "address", "10.0.0.2"} << QString();
+        QTest::newRow("query ignored: first row")
+            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=carol"}}
+            << QStringList{"user", "bob"} << QString();
+        QTest::newRow("user name differs in case: first row")
+            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=ALICE"}}
+            << QStringList{"user", "bob"} << QString();
+        QTest::newRow("word forms")
+            << QList<QStringList>{{"!re", "=user=alice", "=comment=", "==skipped", "plain",
+                                   "=a=b=c", ".tag=3", "=noequals"}}
+            << QStringList{"user", "alice", "comment", "", "a", "b=c"} << QString();
+        QTest::newRow("repeated name keeps last value")
+            << QList<QStringList>{{"!re", "=user=alice", "=uptime=1s", "=uptime=2s"}}
+            << QStringList{"user", "alice", "uptime", "2s"} << QString();
+        QTest::newRow("row without properties dropped")
+            << QList<QStringList>{{"!re", "plain"}, {"!re", "=user=carol"}}
+            << QStringList{"user", "carol"} << QString();
+        QTest::newRow("other sentences skipped")
+            << QList<QStringList>{{"!fatal", "=message=x"}, {"=user=zed"}, {"!re", "=user=alice"}}
+            << QStringList{"user", "alice"} << QString();
+        QTest::newRow("trap after rows")
+            << QList<QStringList>{{"!re", "=user=alice"}, {"!trap", "=message=no such command"}}
+            << QStringList{} << QStringLiteral("MikroTik : no such command");
+        QTest::newRow("trap with two messages")
+            << QList<QStringList>{{"!trap", "=message=a", "=category=2", "=message=b c"}}
+            << QStringList{} << QStringLiteral("MikroTik : a b c");
+        QTest::newRow("trap without message")
+            << QList<QStringList>{{"!trap"}} << QStringList{} << QStringLiteral("MikroTik : !trap");
+        QTest::newRow("!done ends the reply")
+            << QList<QStringList>{{"!re", "=user=alice"}, {"=x=y", "!done"}, {"!re", "=user=late"}}
+            << QStringList{"user", "alice"} << QString();
+    }
+    void replyRows() {
+        QFETCH(QList<QStringList>, reply);
+        QFETCH(QStringList, row);
+        QFETCH(QString, error);
+        FakeRouter router;
+        router.answerCommands(reply);
+        RouterosApiClient client;
+        shorten(client, router);
+        const auto outcome =
+            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        if (!error.isEmpty()) {
+            QCOMPARE(outcome.error, error);
+            QCOMPARE(outcome.timeout, false);
+            return;
+        }
+        QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+        QVERIFY(outcome.value.has_value());
+        QCOMPARE(rowAsList(*outcome.value), row);
+        QCOMPARE(outcome.value->has_value(), !row.isEmpty());
+    }
+
+    void queriesSendTheirCommand_data() {
+        QTest::addColumn<int>("query");
+        QTest::addColumn<QStringList>("sentence");
+        QTest::addColumn<QString>("logEntry");
+        QTest::newRow("active session")
+            << 0
+            << QStringList{"/ip/hotspot/active/print",
+                           ".proplist=user,address,mac-address,login-by,uptime,session-time-left,"
+                           "idle-time,bytes-in,bytes-out",
+                           "?user=VCH 42"}
+            << QStringLiteral("[send] /ip/hotspot/active/print (.proplist=user,address,mac-address,"
+                              "login-by,uptime,session-time-left,idle-time,bytes-in,bytes-out)  "
+                              "?user=VCH 42");
+        QTest::newRow("active session by address")
+            << 1
+            << QStringList{"/ip/hotspot/active/print", ".proplist=user,address",
+                           "?address=10.5.50.7"}
+            << QStringLiteral("[send] /ip/hotspot/active/print (.proplist=user,address)  "
+                              "?address=10.5.50.7");
+        QTest::newRow("user")
+            << 2
+            << QStringList{"/ip/hotspot/user/print",
+                           ".proplist=name,profile,comment,limit-uptime,limit-bytes-total",
+                           "?name=VCH 42"}
+            << QStringLiteral("[send] /ip/hotspot/user/print (.proplist=name,profile,comment,"
+                              "limit-uptime,limit-bytes-total)  ?name=VCH 42");
+        QTest::newRow("profile")
+            << 3
+            << QStringList{"/ip/hotspot/user/profile/print", ".proplist=name,rate-limit",
+                           "?name=default"}
+            << QStringLiteral("[send] /ip/hotspot/user/profile/print (.proplist=name,rate-limit)  "
+                              "?name=default");
+    }
+    void queriesSendTheirCommand() {
+        QFETCH(int, query);
+        QFETCH(QStringList, sentence);
+        QFETCH(QString, logEntry);
+        FakeRouter router;
+        router.answerCommands({});
+        RouterosApiClient client;
+        shorten(client, router);
+        const QString voucher = QStringLiteral("VCH 42"); // passed on unquoted
+        Outcome<std::optional<RouterosRow>> outcome;
+        switch (query) {
+        case 0:
+            outcome = run(client.fetchActiveSession(kHost, kPassword, kApiUser, voucher));
+            break;
+        case 1:
+            outcome = run(client.fetchActiveSessionByAddress(QStringLiteral("10.5.50.7"), kHost,
+                                                             kPassword, kApiUser));
+            break;
+        case 2:
+            outcome = run(client.fetchUser(kHost, kPassword, kApiUser, voucher));
+            break;
+        default:
+            outcome =
+                run(client.fetchProfile(kHost, kPassword, QStringLiteral("default"), kApiUser));
+        }
+        QVERIFY(outcome.value && !outcome.value->has_value());
+        QCOMPARE(router.received.size(), 2);
+        QCOMPARE(router.received.at(1), sentence);
+        QVERIFY2(client.logDump().split('\n').contains(logEntry), qPrintable(client.logDump()));
+    }
+
+    void testConnection_data() {
+        QTest::addColumn<QStringList>("loginReply");
+        QTest::addColumn<QList<QStringList>>("reply");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("identity") << QStringList{"!done"}
+                                  << QList<QStringList>{{"!re", "=name=MikroTik"}}
+                                  << QStringLiteral("OK — routeur : MikroTik");
+        QTest::newRow("no rows") << QStringList{"!done"} << QList<QStringList>{}
+                                 << QStringLiteral("OK — routeur : ?");
+        QTest::newRow("row without name")
+            << QStringList{"!done"} << QList<QStringList>{{"!re", "=x=1"}}
+            << QStringLiteral("OK — routeur : ?");
+        QTest::newRow("wrong password")
+            << QStringList{"!trap", "=message=invalid user name or password (6)"}
+            << QList<QStringList>{}
+            << QStringLiteral("Login API refusé : invalid user name or password (6) (vérifiez "
+                              "identifiant/mot de passe dans Paramètres)");
+        QTest::newRow("silent after connect")
+            << QStringList{} << QList<QStringList>{}
+            << QStringLiteral("Pas de réponse du routeur (délai dépassé — API RouterOS "
+                              "désactivée ou mauvais port/adresse)");
+        QTest::newRow("malformed challenge")
+            << QStringList{"!done", "=ret=zz"} << QList<QStringList>{}
+            << QStringLiteral("Échec de la connexion API : défi hexadécimal invalide : \"zz\"");
+    }
+    void testConnection() {
+        QFETCH(QStringList, loginReply);
+        QFETCH(QList<QStringList>, reply);
+        QFETCH(QString, result);
+        FakeRouter router;
+        router.onSentence = [=](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                if (!loginReply.isEmpty())
+                    peer.send(loginReply);
+                return;
+            }
+            for (const QStringList& words : reply)
+                peer.send(words);
+            peer.send({QStringLiteral("!done")});
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        QCOMPARE(outcome.value, result);
+        QCOMPARE(router.connections, 2); // the probe, then the exchange
+        if (result.startsWith(QStringLiteral("OK")))
+            QCOMPARE(router.received.value(1),
+                     (QStringList{"/system/identity/print", ".proplist=name"}));
+
+        // Never left busy: the next exchange runs.
+        router.answerCommands({});
+        QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+    }
+
+    void testConnectionWithClosedPort() {
+        RouterosApiClient client;
+        client.port = refusedPort();
+        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        QCOMPARE(outcome.value,
+                 QStringLiteral("Port %1 injoignable sur 127.0.0.1 : Connection refused")
+                     .arg(client.port));
+        QCOMPARE(client.logDump(), QString()); // no exchange attempted
+    }
+
+    void testConnectionWithSilentPort() {
+        UnansweredPort silent;
+        RouterosApiClient client;
+        client.port = silent.port();
+        client.probeTimeout = 200ms;
+        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        QCOMPARE(outcome.value, QStringLiteral("Port %1 injoignable sur 127.0.0.1 : délai dépassé "
+                                               "(service API désactivé ou firewall)")
+                                    .arg(client.port));
+        QCOMPARE(client.logDump(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRouterosApiClient)
+#include "test_routeros_api_client.moc"
