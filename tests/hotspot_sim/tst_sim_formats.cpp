@@ -1,0 +1,227 @@
+// The simulator's text and byte forms: API framing, RouterOS durations and byte counts,
+// expiry comments, and the JSON configuration.
+#include "hotspot_sim.h"
+#include "routeros_format.h"
+#include "routeros_words.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestSimFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void lengthPrefix_data();
+    void lengthPrefix();
+    void readerTakesSentencesInPieces();
+    void readerRefusesHugeWords();
+    void duration_data();
+    void duration();
+    void parseDuration_data();
+    void parseDuration();
+    void niceBytes_data();
+    void niceBytes();
+    void expiryComments();
+    void demoConfigLoads();
+    void configErrorsChangeNothing_data();
+    void configErrorsChangeNothing();
+    void configSessionsAndExpiry();
+};
+
+void TestSimFormats::lengthPrefix_data() {
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::newRow("0") << 0u << QByteArray(1, '\0');
+    QTest::newRow("127") << 127u << QByteArray("\x7F");
+    QTest::newRow("128") << 128u << QByteArray("\x80\x80");
+    QTest::newRow("16383") << 16383u << QByteArray("\xBF\xFF");
+    QTest::newRow("16384") << 16384u << QByteArray("\xC0\x40\x00", 3);
+    QTest::newRow("0x1FFFFF") << 0x1FFFFFu << QByteArray("\xDF\xFF\xFF");
+    QTest::newRow("0x200000") << 0x200000u << QByteArray("\xE0\x20\x00\x00", 4);
+    QTest::newRow("0x10000000") << 0x10000000u << QByteArray("\xF0\x10\x00\x00\x00", 5);
+}
+
+void TestSimFormats::lengthPrefix() {
+    QFETCH(quint32, length);
+    QFETCH(QByteArray, prefix);
+    QCOMPARE(RouterosWords::encodeLength(length), prefix);
+    // The reader takes the same prefix back (with a limit that admits the length).
+    if (length > 0 && length <= 0x200000) {
+        RouterosSentenceReader reader(0x200000);
+        reader.feed(prefix + QByteArray(qsizetype(length), 'a') + QByteArray(1, '\0'));
+        const std::optional<QStringList> sentence = reader.next();
+        QVERIFY(sentence);
+        QCOMPARE(sentence->size(), 1);
+        QCOMPARE(sentence->first().size(), qsizetype(length));
+    }
+}
+
+void TestSimFormats::readerTakesSentencesInPieces() {
+    // "é" is two bytes: the prefix counts bytes, not characters.
+    QCOMPARE(RouterosWords::encodeWord(QStringLiteral("café=")).at(0), char(6));
+    const QByteArray bytes =
+        RouterosWords::encodeSentence({QStringLiteral("/login"), QStringLiteral("=name=café")}) +
+        RouterosWords::encodeSentence({}) +
+        RouterosWords::encodeSentence({QString(300, QLatin1Char('x'))});
+    RouterosSentenceReader reader;
+    QList<QStringList> sentences;
+    for (const char byte : bytes) {
+        reader.feed(QByteArray(1, byte));
+        while (std::optional<QStringList> sentence = reader.next())
+            sentences.append(*sentence);
+    }
+    QCOMPARE(sentences.size(), 3);
+    QCOMPARE(sentences.at(0),
+             (QStringList{QStringLiteral("/login"), QStringLiteral("=name=café")}));
+    QVERIFY(sentences.at(1).isEmpty());
+    QCOMPARE(sentences.at(2).first().size(), 300);
+
+    // The five-byte form is read too.
+    RouterosSentenceReader five;
+    five.feed(QByteArray("\xF0\x00\x00\x00\x02ok\x00", 8));
+    QCOMPARE(five.next(), std::optional<QStringList>(QStringList{QStringLiteral("ok")}));
+}
+
+void TestSimFormats::readerRefusesHugeWords() {
+    RouterosSentenceReader reader(1024);
+    reader.feed(QByteArray("\xEF\xFF\xFF\xFF", 4));
+    QVERIFY(!reader.next());
+    QVERIFY(reader.failed());
+}
+
+void TestSimFormats::duration_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0s");
+    QTest::newRow("seconds") << qint64(59) << QStringLiteral("59s");
+    QTest::newRow("minutes") << qint64(900) << QStringLiteral("15m");
+    QTest::newRow("mixed") << qint64(7634) << QStringLiteral("2h7m14s");
+    QTest::newRow("left") << qint64(78766) << QStringLiteral("21h52m46s");
+    QTest::newRow("day") << qint64(86400) << QStringLiteral("1d");
+    QTest::newRow("weeks") << qint64(694861) << QStringLiteral("1w1d1h1m1s");
+}
+
+void TestSimFormats::duration() {
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(RouterosFormat::duration(seconds), text);
+    QCOMPARE(RouterosFormat::parseDuration(text), std::optional<qint64>(seconds));
+}
+
+void TestSimFormats::parseDuration_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("seconds"); // -1: absent
+    QTest::newRow("plain seconds") << QStringLiteral("90") << qint64(90);
+    QTest::newRow("units") << QStringLiteral("1h30m") << qint64(5400);
+    QTest::newRow("spaces") << QStringLiteral("1h 30m") << qint64(-1);
+    QTest::newRow("word") << QStringLiteral("soon") << qint64(-1);
+    QTest::newRow("negative") << QStringLiteral("-5") << qint64(-1);
+}
+
+void TestSimFormats::parseDuration() {
+    QFETCH(QString, text);
+    QFETCH(qint64, seconds);
+    const std::optional<qint64> expected =
+        seconds < 0 ? std::nullopt : std::optional<qint64>(seconds);
+    QCOMPARE(RouterosFormat::parseDuration(text), expected);
+}
+
+void TestSimFormats::niceBytes_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0 B");
+    QTest::newRow("under 1 KiB") << qint64(1023) << QStringLiteral("1023 B");
+    QTest::newRow("1 KiB") << qint64(1024) << QStringLiteral("1.0 KiB");
+    QTest::newRow("up") << qint64(66794291) << QStringLiteral("63.7 MiB");
+    QTest::newRow("down") << qint64(936168653) << QStringLiteral("892.8 MiB");
+    QTest::newRow("GiB") << qint64(5) * 1024 * 1024 * 1024 << QStringLiteral("5.0 GiB");
+}
+
+void TestSimFormats::niceBytes() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(RouterosFormat::niceBytes(bytes), text);
+}
+
+void TestSimFormats::expiryComments() {
+    const QDateTime when(QDate(2024, 1, 5), QTime(10, 30, 0));
+    QCOMPARE(RouterosFormat::mikhmonDate(when), QStringLiteral("jan/05/2024 10:30:00"));
+    QCOMPARE(RouterosFormat::isoDate(when), QStringLiteral("2024-01-05 10:30:00"));
+    QCOMPARE(RouterosFormat::mikhmonDate(QDateTime(QDate(2030, 12, 31), QTime(23, 59, 0))),
+             QStringLiteral("dec/31/2030 23:59:00"));
+}
+
+void TestSimFormats::demoConfigLoads() {
+    QFile file(QStringLiteral(DEMO_ZONE_JSON));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    HotspotSim sim;
+    QString error;
+    QVERIFY2(sim.loadJson(file.readAll(), &error), qPrintable(error));
+    QCOMPARE(sim.identity(), QStringLiteral("Vorla-Zone"));
+    QVERIFY(sim.checkApiPassword(QStringLiteral("vorla_wifi"), QStringLiteral("demo-sim-api")));
+    QVERIFY(!sim.checkApiPassword(QStringLiteral("vorla_wifi"), QString()));
+    // A voucher, a member, profiles with rate limits, an expiry comment.
+    const std::optional<HotspotSim::User> voucher = sim.user(QStringLiteral("VXKQTP"));
+    QVERIFY(voucher);
+    QCOMPARE(voucher->password, voucher->name);
+    QCOMPARE(voucher->limitUptimeSeconds, std::optional<qint64>(3600));
+    QVERIFY(voucher->comment.contains(QLatin1Char('/')));
+    const std::optional<HotspotSim::User> member = sim.user(QStringLiteral("rindra"));
+    QVERIFY(member && member->password != member->name);
+    bool rated = false;
+    for (const HotspotSim::Profile& profile : sim.profiles())
+        rated = rated || !profile.rateLimit.isEmpty();
+    QVERIFY(rated);
+}
+
+void TestSimFormats::configErrorsChangeNothing_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not json") << QByteArray("{users:");
+    QTest::newRow("not an object") << QByteArray("[]");
+    QTest::newRow("user without password")
+        << QByteArray(R"({"identity":"x","users":[{"name":"a"}]})");
+    QTest::newRow("bad duration") << QByteArray(
+        R"({"identity":"x","users":[{"name":"a","voucher":true,"limitUptime":"soon"}]})");
+    QTest::newRow("session of nobody")
+        << QByteArray(R"({"identity":"x","sessions":[{"user":"b"}]})");
+    QTest::newRow("half an account") << QByteArray(R"({"identity":"x","api":{"user":"u"}})");
+}
+
+void TestSimFormats::configErrorsChangeNothing() {
+    QFETCH(QByteArray, json);
+    HotspotSim sim;
+    QString error;
+    QVERIFY(!sim.loadJson(json, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(sim.identity(), QStringLiteral("MikroTik"));
+    QVERIFY(!sim.user(QStringLiteral("a")));
+}
+
+void TestSimFormats::configSessionsAndExpiry() {
+    HotspotSim sim;
+    QString error;
+    QVERIFY2(sim.loadJson(R"({
+        "users": [
+            {"name": "V1", "voucher": true, "limitUptime": 3600, "expiresIn": "2d", "expiryForm": "iso"},
+            {"name": "V2", "voucher": true, "limitUptime": "30m"}
+        ],
+        "sessions": [
+            {"user": "V1", "address": "127.0.0.5", "uptime": "15m", "bytesIn": 102400},
+            {"user": "V2", "address": "127.0.0.6", "uptime": "30m"}
+        ]})",
+                          &error),
+             qPrintable(error));
+    const std::optional<HotspotSim::Session> session = sim.session(QStringLiteral("V1"));
+    QVERIFY(session);
+    QCOMPARE(session->address, QHostAddress(QStringLiteral("127.0.0.5")));
+    QCOMPARE(session->uptimeSeconds, qint64(900));
+    QCOMPARE(session->bytesIn, qint64(102400));
+    QCOMPARE(sim.sessionTimeLeft(*session), std::optional<qint64>(2700));
+    // A session loaded at its limit is over at once.
+    QVERIFY(!sim.hasSession(QStringLiteral("V2")));
+    const QString expected =
+        RouterosFormat::isoDate(QDateTime::currentDateTime().addDays(2)).left(10);
+    QCOMPARE(sim.user(QStringLiteral("V1"))->comment.left(10), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSimFormats)
+#include "tst_sim_formats.moc"
