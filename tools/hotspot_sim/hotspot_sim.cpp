@@ -416,6 +416,9 @@ void HotspotSim::recordApiSentence(const QStringList& words) {
             masked.append(word);
     }
     _apiSentences.append(masked);
+    // A long demo run must not grow without end.
+    if (_apiSentences.size() > 1000)
+        _apiSentences.removeFirst();
 }
 
 QString HotspotSim::macAddressFor(const QHostAddress& address) {

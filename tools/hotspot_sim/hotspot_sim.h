@@ -51,8 +51,13 @@ public:
         quint8 id = 0;
         QByteArray bytes;
     };
-    // What the API side does wrong on purpose, and where.
+    // What the API side does wrong on purpose. Of the reply it strikes, what arrives is the
+    // first sentence when more follow (else nothing), then: Silent sends nothing at all;
+    // CloseMidReply closes (a lone sentence: its first word, then close); HalfWord sends
+    // half of the next word and stops; HugeWord announces a word of 0x0FFFFFFF bytes and
+    // stops. A stopped connection stays open and silent.
     enum class ApiFault { None, Silent, CloseMidReply, HalfWord, HugeWord };
+    // LoginReply: the replies before a successful login; CommandReply: those after it.
     enum class ApiFaultAt { LoginReply, CommandReply };
     // One row of a print reply: property name and value, in order.
     using ApiRow = QList<QPair<QString, QString>>;
@@ -133,7 +138,7 @@ public:
     QList<ApiRow> userRows() const;
     QList<ApiRow> profileRows() const;
     QList<ApiRow> identityRows() const;
-    // Every sentence the API side received, oldest first, passwords masked.
+    // The sentences the API side received, oldest first (the last 1000), passwords masked.
     QList<QStringList> apiSentences() const { return _apiSentences; }
     void recordApiSentence(const QStringList& words);
 

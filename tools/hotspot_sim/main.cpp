@@ -1,5 +1,6 @@
 // hotspot_sim: the zone's router on this machine, for the demo and the end-to-end tests.
 //   hotspot_sim --listen 127.0.0.1 --http-port N --api-port M [--config zone.json]
+//               [--legacy-api-login] [--empty-reply-style] [--no-chap] [--traffic BYTES]
 // Port 0 lets the system choose; the line printed at start names the ports in use.
 #include "hotspot_sim.h"
 
@@ -56,8 +57,12 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("Answer empty prints with !empty."));
     const QCommandLineOption noChapOption(
         QStringLiteral("no-chap"), QStringLiteral("Take plain passwords on the login page."));
+    const QCommandLineOption trafficOption(
+        QStringLiteral("traffic"),
+        QStringLiteral("Bytes each session downloads per second (a tenth as much up)."),
+        QStringLiteral("bytes"), QStringLiteral("0"));
     parser.addOptions({listenOption, httpOption, apiOption, configOption, legacyOption, emptyOption,
-                       noChapOption});
+                       noChapOption, trafficOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(listenOption));
@@ -71,6 +76,10 @@ int main(int argc, char* argv[]) {
     const quint16 apiPort = parser.value(apiOption).toUShort(&apiOk);
     if (!httpOk || !apiOk)
         return refuse(QStringLiteral("a port must be a number from 0 to 65535"));
+    bool trafficOk = false;
+    const qint64 traffic = parser.value(trafficOption).toLongLong(&trafficOk);
+    if (!trafficOk || traffic < 0)
+        return refuse(QStringLiteral("--traffic takes a number of bytes"));
 
     HotspotSim sim;
     if (parser.isSet(configOption)) {
@@ -103,9 +112,15 @@ int main(int argc, char* argv[]) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = elapsed.elapsed() / 1000;
-        if (now > counted)
-            sim.advance(std::chrono::seconds(now - counted));
+        if (now <= counted)
+            return;
+        const qint64 seconds = now - counted;
         counted = now;
+        sim.advance(std::chrono::seconds(seconds));
+        if (traffic > 0) {
+            for (const HotspotSim::Session& session : sim.sessions())
+                sim.addTraffic(session.user, seconds * traffic / 10, seconds * traffic);
+        }
     });
     tick.start(250);
 
