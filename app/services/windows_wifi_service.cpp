@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 // Set before the first registry command of the run and never cleared, so that
@@ -317,9 +320,11 @@ WindowsWifiService::ensureConnected(QList<SavedNetwork> networks) {
             if (ssid.isEmpty())
                 continue;
             // An existing profile is used as it is, never replaced.
-            const bool hasProfile = co_await _profileExists(ssid);
-            if (!hasProfile && !co_await _addProfile(network))
-                continue;
+            if (!co_await _profileExists(ssid)) {
+                const bool added = co_await _addProfile(network);
+                if (!added)
+                    continue;
+            }
             const bool connected = co_await _connect(networks, ssid);
             if (connected) {
                 joined = true;

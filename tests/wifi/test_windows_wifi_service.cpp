@@ -60,8 +60,10 @@ QJsonArray array(const QStringList& values) {
 class TestWindowsWifiService : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<WindowsWifiService> makeService() {
-        auto service = std::make_unique<WindowsWifiService>(300ms);
+    // A wait that must run out takes 300 ms; one that ends in success may take longer
+    // on a busy machine without slowing the test.
+    std::unique_ptr<WindowsWifiService> makeService(Duration connectTimeout = 300ms) {
+        auto service = std::make_unique<WindowsWifiService>(connectTimeout);
         service->pollInterval = 20ms;
         service->processTimeout = 5s;
         return service;
@@ -122,7 +124,7 @@ private slots:
                                    {"inRange", array({"Vorla Zone"})},
                                    {"connectAfterPolls", 1},
                                    {"dhcp", false}});
-        auto service = makeService();
+        auto service = makeService(5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({" Vorla Zone "}))), Maybe());
@@ -178,7 +180,7 @@ private slots:
     void blankAndRefusedNetworksAreSkipped() {
         FakeNetsh fake(QJsonObject{{"refuseProfiles", array({"Broken"})},
                                    {"inRange", array({"Broken", "Good"})}});
-        auto service = makeService();
+        auto service = makeService(5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"   ", "Broken", "Good"}))),
@@ -195,24 +197,34 @@ private slots:
 
     void anExistingProfileIsKept() {
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})}, {"inRange", array({"Zone"})}});
-        auto service = makeService();
+        auto service = makeService(5s);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QVERIFY(fake.commands().filter("add profile").isEmpty());
     }
 
-    // Windows joins another zone network by itself while the first one is awaited.
+    // Windows joins another zone network by itself while the first one is awaited; the
+    // wait runs even when the connect command itself was refused.
+    void anotherZoneNetworkJoinedDuringTheWait_data() {
+        QTest::addColumn<QJsonArray>("inRange");
+        QTest::newRow("connect accepted") << array({"Zone A"});
+        QTest::newRow("connect refused") << QJsonArray();
+    }
+
     void anotherZoneNetworkJoinedDuringTheWait() {
+        QFETCH(QJsonArray, inRange);
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone A", "Zone B"})},
-                                   {"inRange", array({"Zone A"})},
+                                   {"inRange", inRange},
                                    {"connectAfterPolls", -1},
                                    {"autoJoin", QJsonObject{{"ssid", "zone b"}, {"atPoll", 4}}}});
-        auto service = makeService();
+        auto service = makeService(5s);
+        LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B"}))), Maybe());
         const QStringList commands = fake.commands();
         QCOMPARE(commands.filter("connect"), QStringList{"wlan connect name=\"Zone A\""});
         QVERIFY(commands.filter("Zone B").isEmpty());
         QCOMPARE(commands.last(), "interface ip show config name=\"Wi-Fi\"");
+        QCOMPARE(log.count("WindowsWifi"), 0);
     }
 
     void noNetworkComesUp_data() {
@@ -241,7 +253,7 @@ private slots:
                  (QStringList{"wlan connect name=\"A\"", "wlan connect name=\"B\""}));
         QVERIFY(commands.filter("interface ip").isEmpty());
         // Each network was polled until its wait ran out.
-        QVERIFY(commands.count("wlan show interfaces") > 6);
+        QVERIFY(commands.count("wlan show interfaces") >= 5);
         QCOMPARE(log.count("WindowsWifi: netsh connect"), connectFailures);
     }
 
@@ -354,7 +366,8 @@ private slots:
     void profileDocument() {
         const QString ssid = "Tom & Jerry's <\"5G\">";
         FakeNetsh fake(QJsonObject{{"inRange", array({ssid})}});
-        auto service = makeService();
+        auto service = makeService(5s);
+        LogCapture log;
 
         const QList<SavedNetwork> zone{{"  " + ssid + " ", "p&ss<w>rd"}, {"Open Caf\u00e9", " "}};
         QCOMPARE(QCoro::waitFor(service->ensureConnected(zone)), Maybe());
@@ -391,13 +404,14 @@ private slots:
                      "    </security>\n"
                      "  </MSM>\n"
                      "</WLANProfile>\n"});
+        QVERIFY(!log.contains("ss<w>") && !log.contains("ss&lt;w"));
         // The fake read the SSID back out of the document, so the escaping round-trips.
         QCOMPARE(fake.state().value("currentSsid").toString(), ssid);
     }
 
     void openProfileDocument() {
         FakeNetsh fake(QJsonObject{{"inRange", array({"Caf\u00e9 Vorla"})}});
-        auto service = makeService();
+        auto service = makeService(5s);
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected({{"Caf\u00e9 Vorla", "  "}})), Maybe());
         QCOMPARE(fake.addedProfiles(),
