@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/models/duration.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -33,5 +35,5 @@ public:
 
     // The fallback connection; tests point it at a local port and shorten the wait.
     static inline quint16 fallbackPort = 80;
-    static inline std::chrono::milliseconds fallbackTimeout{3000};
+    static inline Duration fallbackTimeout = std::chrono::seconds(3);
 };

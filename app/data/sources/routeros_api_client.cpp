@@ -195,7 +195,7 @@ QCoro::Task<> RouterosApiClient::_acquireBusy() {
     // No limit of its own: the running exchange is bounded by its connect and read limits.
     while (_busy) {
         const auto busy = _busy;
-        co_await busy->wait(std::chrono::milliseconds(-1));
+        co_await busy->wait(Duration(-1));
     }
     _busy = std::make_shared<RouterosApiSignal>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/models/duration.h"
 #include "data/sources/routeros_api_exception.h"
 #include "data/sources/routeros_api_row.h"
 #include "data/sources/routeros_api_signal.h"
@@ -32,10 +33,10 @@ public:
     int port = 8728;
 
     // Time limits; tests shorten them.
-    std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds readTimeout{10000}; // per period of silence, not per reply
-    std::chrono::milliseconds settlePause{600};
-    std::chrono::milliseconds probeTimeout{3000};
+    Duration connectTimeout = std::chrono::seconds(10);
+    Duration readTimeout = std::chrono::seconds(10); // per period of silence, not per reply
+    Duration settlePause = std::chrono::milliseconds(600);
+    Duration probeTimeout = std::chrono::seconds(3);
 
     // Words longer than this are refused on reading; replies hold short words only.
     static constexpr qint64 maxWordLength = 1024 * 1024;

@@ -9,9 +9,12 @@ void RouterosApiSignal::complete() {
     emit completed();
 }
 
-QCoro::Task<bool> RouterosApiSignal::wait(std::chrono::milliseconds limit) {
+QCoro::Task<bool> RouterosApiSignal::wait(Duration limit) {
     if (_completed)
         co_return true;
-    co_await qCoro(this, &RouterosApiSignal::completed, limit);
+    // Rounded up, so a limit never ends before it has passed.
+    const auto ms = limit < Duration::zero() ? std::chrono::milliseconds(-1)
+                                             : std::chrono::ceil<std::chrono::milliseconds>(limit);
+    co_await qCoro(this, &RouterosApiSignal::completed, ms);
     co_return _completed;
 }

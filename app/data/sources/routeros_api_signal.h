@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/models/duration.h"
+
 #include <QObject>
 
 #include <QCoroTask>
@@ -15,7 +17,7 @@ public:
     bool isPending() const { return !_completed; }
     void complete();
     // True when completed, false when `limit` passed first; a negative limit never expires.
-    QCoro::Task<bool> wait(std::chrono::milliseconds limit);
+    QCoro::Task<bool> wait(Duration limit);
 
 signals:
     void completed();

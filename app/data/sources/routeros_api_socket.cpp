@@ -5,7 +5,7 @@
 #include <memory>
 
 QCoro::Task<bool> connectWithin(QAbstractSocket* socket, QString host, quint16 port,
-                                std::chrono::milliseconds limit) {
+                                Duration limit) {
     auto settled = std::make_shared<RouterosApiSignal>();
     // Registered before connecting: a failure may be reported from inside connectToHost.
     const auto onConnected = QObject::connect(socket, &QAbstractSocket::connected, settled.get(),

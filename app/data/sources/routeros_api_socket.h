@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/models/duration.h"
+
 #include <QAbstractSocket>
 #include <QString>
 
@@ -12,4 +14,4 @@
 // a refused or unreachable peer ends the wait at once. On failure the socket's
 // error() tells which: no error (or SocketTimeoutError) means the limit passed.
 QCoro::Task<bool> connectWithin(QAbstractSocket* socket, QString host, quint16 port,
-                                std::chrono::milliseconds limit);
+                                Duration limit);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/models/session_snapshot.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <optional>
+
+class HotspotLogin;
+class HotspotStatusParser;
+class RouterosApiClient;
+class RouterosRow;
+
+// Produces one SessionSnapshot per refresh: from the RouterOS API when the zone's API
+// account is set (full picture), otherwise or on failure from the hotspot's status page.
+// Why the API picture is missing is kept in lastRestError as a translation key.
+class HotspotRepository {
+public:
+    HotspotRepository(RouterosApiClient* apiClient, HotspotStatusParser* statusParser,
+                      HotspotLogin* hotspotLogin);
+
+    // Shared services, not owned. hotspotLogin is only carried for the session controller.
+    RouterosApiClient* apiClient;
+    HotspotStatusParser* statusParser;
+    HotspotLogin* hotspotLogin;
+
+    // rest_session_not_found, rest_timeout, rest_refused or rest_generic; absent when the
+    // API answered or was not asked. Set by the latest fetch.
+    std::optional<QString> lastRestError;
+
+    // Never fails. `voucher` is the remembered user name, possibly empty.
+    QCoro::Task<SessionSnapshot> fetch(QString gateway, QString apiUser, QString apiPassword,
+                                       QString voucher);
+
+    // The host the API is reached on: a gateway text may carry the web port
+    // ("127.0.0.1:8080"); the API listens on its own port of the same host.
+    static QString apiHost(const QString& gateway);
+
+    // This computer's address facing the gateway; replaceable for tests.
+    QCoro::Task<std::optional<QString>> (*localIpForGateway)(QString gateway);
+
+    static QString _describeRestError(const std::exception_ptr& error);
+    static std::optional<qint64> _parseInt(const std::optional<QString>& text);
+
+private:
+    QCoro::Task<std::optional<SessionSnapshot>>
+    _fetchFromRest(QString gateway, QString apiUser, QString apiPassword, QString voucher);
+    QCoro::Task<QString> _discoverUser(QString gateway, QString apiUser, QString apiPassword);
+    QCoro::Task<SessionSnapshot> _fetchFromHtml(QString gateway);
+};

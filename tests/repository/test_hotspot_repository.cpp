@@ -1,0 +1,417 @@
+#include "data/repositories/hotspot_repository.h"
+
+#include "data/sources/hotspot_status_parser.h"
+#include "data/sources/routeros_api_client.h"
+
+#include "fake_router.h"
+#include "hotspot_sim.h"
+#include "log_capture.h"
+
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <stdexcept>
+#include <system_error>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kApiUser = QStringLiteral("vorla_wifi");
+const QString kApiPassword = QStringLiteral("12345678");
+
+// What the address lookup answers in a test; the real lookup can only find loopback here.
+std::optional<QString> g_localAddress;
+
+QCoro::Task<std::optional<QString>> fakeLocalIp(QString) {
+    co_return g_localAddress;
+}
+
+quint16 refusedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+// The print commands the API side received, with their query word.
+QStringList printQueries(const QList<QStringList>& sentences) {
+    QStringList queries;
+    for (const QStringList& words : sentences)
+        if (words.value(0).endsWith(QLatin1String("/print")))
+            queries << words.value(0) + ' ' + words.value(2);
+    return queries;
+}
+
+} // namespace
+
+class TestHotspotRepository : public QObject {
+    Q_OBJECT
+
+private:
+    // One zone: the simulator's pages and API, the real reader and client, shortened limits.
+    struct Zone {
+        HotspotSim sim;
+        QNetworkAccessManager http;
+        HotspotStatusParser parser{&http};
+        RouterosApiClient client;
+        HotspotRepository repository{&client, &parser, nullptr};
+        QString gateway;
+
+        Zone() {
+            sim.listenHttp();
+            sim.listenApi();
+            sim.setApiAccount(kApiUser, kApiPassword);
+            gateway = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
+            parser.requestTimeout = 2s;
+            client.port = sim.apiPort();
+            client.settlePause = 10ms;
+            client.readTimeout = 150ms;
+            client.connectTimeout = 2s;
+            repository.localIpForGateway = &fakeLocalIp;
+        }
+
+        SessionSnapshot fetch(const QString& voucher, const QString& user = kApiUser,
+                              const QString& password = kApiPassword) {
+            return QCoro::waitFor(repository.fetch(gateway, user, password, voucher));
+        }
+    };
+
+    // A scripted router for rows the simulator would never send; its pages are unreachable.
+    struct ScriptedZone {
+        FakeRouter router;
+        QNetworkAccessManager http;
+        HotspotStatusParser parser{&http};
+        RouterosApiClient client;
+        HotspotRepository repository{&client, &parser, nullptr};
+        QString gateway = QStringLiteral("127.0.0.1:%1").arg(refusedPort());
+
+        // `replies` maps a command to the sentences before its "!done".
+        explicit ScriptedZone(QMap<QString, QList<QStringList>> replies) {
+            router.onSentence = [replies](FakeRouter::Peer& peer, const QStringList& sentence) {
+                const QString command = sentence.value(0);
+                if (command == QLatin1String("/login")) {
+                    const QList<QStringList> reply = replies.value(command);
+                    peer.send(reply.isEmpty() ? QStringList{QStringLiteral("!done")}
+                                              : reply.first());
+                    return;
+                }
+                for (const QStringList& words : replies.value(command))
+                    peer.send(words);
+                peer.send({QStringLiteral("!done")});
+            };
+            parser.requestTimeout = 2s;
+            client.port = router.port();
+            client.settlePause = 10ms;
+            client.readTimeout = 150ms;
+            repository.localIpForGateway = &fakeLocalIp;
+        }
+
+        SessionSnapshot fetch(const QString& voucher) {
+            return QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
+        }
+    };
+
+private slots:
+    void init() { g_localAddress.reset(); }
+
+    void withoutApiAccountOnlyTheStatusPage_data() {
+        QTest::addColumn<QString>("apiUser");
+        QTest::addColumn<QString>("apiPassword");
+        QTest::newRow("no user") << QString() << kApiPassword;
+        QTest::newRow("no password") << kApiUser << QString();
+        QTest::newRow("blank user") << QStringLiteral("  ") << kApiPassword;
+        QTest::newRow("blank password") << kApiUser << QStringLiteral(" \t");
+    }
+    void withoutApiAccountOnlyTheStatusPage() {
+        QFETCH(QString, apiUser);
+        QFETCH(QString, apiPassword);
+        Zone zone;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
+        zone.sim.advance(90s);
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), apiUser, apiPassword);
+        QCOMPARE(snapshot.source, QStringLiteral("html"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
+        QCOMPARE(snapshot.uptime, Duration(90s));
+        QCOMPARE(snapshot.profile, std::nullopt);
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.sim.apiConnectionCount(), 0);
+    }
+
+    void snapshotFromTheApi() {
+        Zone zone;
+        zone.sim.addProfile({QStringLiteral("1h"), QStringLiteral("2M/4M")});
+        HotspotSim::User user =
+            HotspotSim::User::voucher(QStringLiteral("VCH1"), QStringLiteral("1h"));
+        user.limitUptimeSeconds = 3600;
+        user.limitBytesTotal = 500'000'000;
+        user.comment = QStringLiteral("jan/15/2024 10:30:00");
+        zone.sim.addUser(user);
+        const QHostAddress address(QStringLiteral("10.5.50.7"));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH1"), address, QStringLiteral("http-chap")));
+        QVERIFY(zone.sim.addTraffic(QStringLiteral("VCH1"), 1500, 42000));
+        zone.sim.advance(600s);
+
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("  VCH1 "));
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(snapshot.source, QStringLiteral("rest"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
+        QCOMPARE(snapshot.uptime, Duration(600s));
+        QCOMPARE(snapshot.sessionTimeLeft, Duration(3000s));
+        QCOMPARE(snapshot.idleTime, Duration(600s));
+        QCOMPARE(snapshot.bytesIn, 1500);
+        QCOMPARE(snapshot.bytesOut, 42000);
+        QCOMPARE(snapshot.address, QStringLiteral("10.5.50.7"));
+        QCOMPARE(snapshot.macAddress, HotspotSim::macAddressFor(address));
+        QCOMPARE(snapshot.loginBy, QStringLiteral("http-chap"));
+        QCOMPARE(snapshot.profile, QStringLiteral("1h"));
+        QCOMPARE(snapshot.rateLimit, QStringLiteral("2M/4M"));
+        QCOMPARE(snapshot.limitBytesTotal, 500'000'000);
+        QCOMPARE(snapshot.limitUptime, Duration(3600s));
+        QCOMPARE(snapshot.expiresAt, QDateTime(QDate(2024, 1, 15), QTime(10, 30)));
+        // The trimmed name in every query, each query its own exchange.
+        QCOMPARE(
+            printQueries(zone.sim.apiSentences()),
+            (QStringList{"/ip/hotspot/active/print ?user=VCH1", "/ip/hotspot/user/print ?name=VCH1",
+                         "/ip/hotspot/user/profile/print ?name=1h"}));
+        QCOMPARE(zone.sim.apiConnectionCount(), 3);
+    }
+
+    // Without a remembered name: this computer's session by address, else the status page.
+    void discoversTheUser_data() {
+        QTest::addColumn<QString>("localAddress"); // empty: the lookup finds nothing
+        QTest::addColumn<QString>("sessionAddress");
+        QTest::addColumn<QStringList>("queries");
+        QTest::newRow("by address") << "10.5.50.7"
+                                    << "10.5.50.7"
+                                    << QStringList{"/ip/hotspot/active/print ?address=10.5.50.7",
+                                                   "/ip/hotspot/active/print ?user=VCH2",
+                                                   "/ip/hotspot/user/print ?name=VCH2",
+                                                   "/ip/hotspot/user/profile/print ?name=default"};
+        QTest::newRow("no address: status page")
+            << ""
+            << "127.0.0.1"
+            << QStringList{"/ip/hotspot/active/print ?user=VCH2",
+                           "/ip/hotspot/user/print ?name=VCH2",
+                           "/ip/hotspot/user/profile/print ?name=default"};
+        QTest::newRow("no session at the address: status page")
+            << "10.5.50.9"
+            << "127.0.0.1"
+            << QStringList{"/ip/hotspot/active/print ?address=10.5.50.9",
+                           "/ip/hotspot/active/print ?user=VCH2",
+                           "/ip/hotspot/user/print ?name=VCH2",
+                           "/ip/hotspot/user/profile/print ?name=default"};
+    }
+    void discoversTheUser() {
+        QFETCH(QString, localAddress);
+        QFETCH(QString, sessionAddress);
+        QFETCH(QStringList, queries);
+        Zone zone;
+        if (!localAddress.isEmpty())
+            g_localAddress = localAddress;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH2"), QHostAddress(sessionAddress)));
+        const SessionSnapshot snapshot = zone.fetch(QString());
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(snapshot.source, QStringLiteral("rest"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
+        QCOMPARE(snapshot.address, sessionAddress);
+        QCOMPARE(printQueries(zone.sim.apiSentences()), queries);
+    }
+
+    void noUserNameFound() {
+        Zone zone;
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("   "));
+        QCOMPARE(zone.repository.lastRestError, QStringLiteral("rest_session_not_found"));
+        QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
+        QCOMPARE(zone.sim.apiConnectionCount(), 0);
+    }
+
+    // A known name without a session is an answer of its own: no status page.
+    void rememberedUserUnknownToTheRouter() {
+        Zone zone;
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("GONE"));
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(snapshot, (SessionSnapshot{.connected = false,
+                                            .user = QStringLiteral("GONE"),
+                                            .source = QStringLiteral("rest")}));
+        QCOMPARE(printQueries(zone.sim.apiSentences()),
+                 (QStringList{"/ip/hotspot/active/print ?user=GONE",
+                              "/ip/hotspot/user/print ?name=GONE"}));
+    }
+
+    void apiFailureFallsBackToTheStatusPage_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("wrong password") << 0 << "rest_refused"
+                                        << "Login API refusé : invalid user name or password (6)";
+        QTest::newRow("router switched off") << 1 << "rest_timeout"
+                                             << "Routeur injoignable à ";
+        QTest::newRow("silent router") << 2 << "rest_timeout"
+                                       << "Pas de réponse du routeur";
+        QTest::newRow("half a word in the login reply") << 3 << "rest_timeout"
+                                                        << "Pas de réponse du routeur";
+        QTest::newRow("huge word in the login reply") << 4 << "rest_timeout"
+                                                      << "Pas de réponse du routeur";
+    }
+    void apiFailureFallsBackToTheStatusPage() {
+        QFETCH(int, failure);
+        QFETCH(QString, key);
+        QFETCH(QString, logged);
+        Zone zone;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
+        zone.sim.advance(30s);
+        QString password = kApiPassword;
+        if (failure == 0)
+            password = QStringLiteral("wrong");
+        else if (failure == 1)
+            zone.client.port = refusedPort();
+        else
+            zone.sim.setApiFault(failure == 2   ? HotspotSim::ApiFault::Silent
+                                 : failure == 3 ? HotspotSim::ApiFault::HalfWord
+                                                : HotspotSim::ApiFault::HugeWord);
+        LogCapture log;
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), kApiUser, password);
+        QCOMPARE(zone.repository.lastRestError, key);
+        QCOMPARE(
+            log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
+        QCOMPARE(snapshot.source, QStringLiteral("html"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
+        QCOMPARE(snapshot.uptime, Duration(30s));
+        QVERIFY(!log.contains(password));
+
+        // The next fetch starts clean.
+        QCoro::waitFor(zone.repository.fetch(zone.gateway, QString(), QString(), QString()));
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+    }
+
+    void rowsAsTheRouterMaySendThem() {
+        ScriptedZone zone({
+            {"/ip/hotspot/active/print",
+             {{"!re", "=user=VCH1", "=uptime=1h2m3s", "=bytes-in=0", "=bytes-out=abc",
+               "=address=", "=session-time-left=59m"}}},
+            {"/ip/hotspot/user/print",
+             {{"!re", "=name=VCH1", "=limit-bytes-total=0", "=limit-uptime=2h",
+               "=comment=not a date"}}},
+            {"/ip/hotspot/user/profile/print", {{"!re", "=name=default", "=rate-limit="}}},
+        });
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.uptime, Duration(1h + 2min + 3s));
+        QCOMPARE(snapshot.sessionTimeLeft, Duration(59min));
+        QCOMPARE(snapshot.bytesIn, std::nullopt);  // zero counts as not given
+        QCOMPARE(snapshot.bytesOut, std::nullopt); // not a number
+        QCOMPARE(snapshot.address, QString(""));   // given, and empty
+        QCOMPARE(snapshot.macAddress, std::nullopt);
+        QCOMPARE(snapshot.limitBytesTotal, std::nullopt);
+        QCOMPARE(snapshot.limitUptime, Duration(2h));
+        QCOMPARE(snapshot.expiresAt, std::nullopt);
+        QCOMPARE(snapshot.profile, QStringLiteral("default")); // the user row names none
+        QCOMPARE(snapshot.rateLimit, std::nullopt);            // empty
+        QCOMPARE(zone.router.received.last(),
+                 (QStringList{"/ip/hotspot/user/profile/print", ".proplist=name,rate-limit",
+                              "?name=default"}));
+    }
+
+    void failingProfileQueryStillGivesTheSnapshot() {
+        ScriptedZone zone({
+            {"/ip/hotspot/active/print", {{"!re", "=user=VCH1", "=uptime=5m"}}},
+            {"/ip/hotspot/user/print", {{"!re", "=name=VCH1", "=profile=1h"}}},
+            {"/ip/hotspot/user/profile/print", {{"!trap", "=message=no such command"}}},
+        });
+        LogCapture log;
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
+        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(snapshot.source, QStringLiteral("rest"));
+        QCOMPARE(snapshot.uptime, Duration(5min));
+        QCOMPARE(snapshot.profile, QStringLiteral("1h"));
+        QCOMPARE(snapshot.rateLimit, std::nullopt);
+        QCOMPARE(log.count(QStringLiteral(
+                     "HotspotRepository fetchProfile failed: MikroTik : no such command")),
+                 1);
+    }
+
+    void otherApiErrors_data() {
+        QTest::addColumn<QStringList>("loginReply");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("trap in a command reply") << QStringList{"!done"} << "rest_refused"
+                                                 << "MikroTik : not allowed";
+        QTest::newRow("malformed challenge") << QStringList{"!done", "=ret=zz"} << "rest_generic"
+                                             << "défi hexadécimal invalide : \"zz\"";
+    }
+    void otherApiErrors() {
+        QFETCH(QStringList, loginReply);
+        QFETCH(QString, key);
+        QFETCH(QString, logged);
+        ScriptedZone zone({
+            {"/login", {loginReply}},
+            {"/ip/hotspot/active/print", {{"!trap", "=message=not allowed"}}},
+        });
+        LogCapture log;
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
+        QCOMPARE(zone.repository.lastRestError, key);
+        QCOMPARE(
+            log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
+        // The status page is out of reach too: a not-connected reading, not an error.
+        QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
+    }
+
+    void describeRestError_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("unreachable or silent") << 0 << "rest_timeout";
+        QTest::newRow("refused") << 1 << "rest_refused";
+        QTest::newRow("platform time-out") << 2 << "rest_timeout";
+        QTest::newRow("socket error") << 3 << "rest_refused";
+        QTest::newRow("text says Connection refused") << 4 << "rest_refused";
+        QTest::newRow("anything else") << 5 << "rest_generic";
+        QTest::newRow("not an exception class") << 6 << "rest_generic";
+    }
+    void describeRestError() {
+        QFETCH(int, error);
+        QFETCH(QString, key);
+        const std::exception_ptr errors[] = {
+            std::make_exception_ptr(RouterosApiException(QStringLiteral("x"), true)),
+            std::make_exception_ptr(RouterosApiException(QStringLiteral("x"), false)),
+            std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))),
+            std::make_exception_ptr(
+                std::system_error(std::make_error_code(std::errc::connection_reset))),
+            std::make_exception_ptr(std::runtime_error("connect: Connection refused")),
+            std::make_exception_ptr(std::invalid_argument("bad")),
+            std::make_exception_ptr(42),
+        };
+        QCOMPARE(HotspotRepository::_describeRestError(errors[error]), key);
+    }
+
+    void apiHost_data() {
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("shipped zone") << "192.168.88.1"
+                                      << "192.168.88.1";
+        QTest::newRow("with the web port") << "127.0.0.1:8080"
+                                           << "127.0.0.1";
+        QTest::newRow("IPv6") << "::1"
+                              << "::1";
+    }
+    void apiHost() {
+        QFETCH(QString, gateway);
+        QFETCH(QString, host);
+        QCOMPARE(HotspotRepository::apiHost(gateway), host);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHotspotRepository)
+#include "test_hotspot_repository.moc"
