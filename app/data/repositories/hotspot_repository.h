@@ -1,6 +1,10 @@
 #pragma once
 
 #include "data/models/session_snapshot.h"
+// The services are public fields that callers use through the repository.
+#include "data/sources/hotspot_login.h"
+#include "data/sources/hotspot_status_parser.h"
+#include "data/sources/routeros_api_client.h"
 
 #include <QString>
 
@@ -8,11 +12,6 @@
 
 #include <exception>
 #include <optional>
-
-class HotspotLogin;
-class HotspotStatusParser;
-class RouterosApiClient;
-class RouterosRow;
 
 // Produces one SessionSnapshot per refresh: from the RouterOS API when the zone's API
 // account is set (full picture), otherwise or on failure from the hotspot's status page.
