@@ -180,7 +180,9 @@ QCoro::Task<> SessionController::setFloatingWidget(bool value) {
 }
 
 QCoro::Task<QString> SessionController::testApiConnection() {
-    co_return co_await _repository->apiClient->testConnection(_gatewayIp, _apiPassword, _apiUser);
+    // A gateway may carry the hotspot pages' port; the API listens on the host itself.
+    co_return co_await _repository->apiClient->testConnection(
+        HotspotRepository::apiHost(_gatewayIp), _apiPassword, _apiUser);
 }
 
 QCoro::Task<> SessionController::refresh() {

@@ -453,15 +453,15 @@ private slots:
         QCOMPARE(client.logDump(), QString());
         // Six entries per exchange: 11 exchanges make 66.
         for (int i = 0; i <= 10; ++i) {
-            const auto outcome = run(client.fetchActiveSession(kHost, kPassword, kApiUser,
-                                                               QStringLiteral("u%1").arg(i)));
+            const auto outcome = run(client.fetchActiveSessionByAddress(
+                QStringLiteral("10.0.0.%1").arg(i), kHost, kPassword, kApiUser));
             QVERIFY(outcome.value && !outcome.value->has_value());
         }
         const QStringList entries = client.logDump().split('\n');
         QCOMPARE(entries.size(), 60);
         QVERIFY(entries.first().startsWith(QStringLiteral("[connect] TCP vers ")));
-        QVERIFY(!client.logDump().contains(QStringLiteral("?user=u0")));
-        QVERIFY(client.logDump().contains(QStringLiteral("?user=u1")));
+        QVERIFY(!client.logDump().contains(QStringLiteral("?address=10.0.0.0")));
+        QVERIFY(client.logDump().contains(QStringLiteral("?address=10.0.0.1")));
         QCOMPARE(entries.last(), QStringLiteral("[recv] !done"));
     }
 
@@ -587,7 +587,7 @@ private slots:
                            "?user=VCH 42"}
             << QStringLiteral("[send] /ip/hotspot/active/print (.proplist=user,address,mac-address,"
                               "login-by,uptime,session-time-left,idle-time,bytes-in,bytes-out)  "
-                              "?user=VCH 42");
+                              "?user=<masqué>");
         QTest::newRow("active session by address")
             << 1
             << QStringList{"/ip/hotspot/active/print", ".proplist=user,address",
@@ -600,13 +600,13 @@ private slots:
                            ".proplist=name,profile,comment,limit-uptime,limit-bytes-total",
                            "?name=VCH 42"}
             << QStringLiteral("[send] /ip/hotspot/user/print (.proplist=name,profile,comment,"
-                              "limit-uptime,limit-bytes-total)  ?name=VCH 42");
+                              "limit-uptime,limit-bytes-total)  ?name=<masqué>");
         QTest::newRow("profile")
             << 3
             << QStringList{"/ip/hotspot/user/profile/print", ".proplist=name,rate-limit",
                            "?name=default"}
             << QStringLiteral("[send] /ip/hotspot/user/profile/print (.proplist=name,rate-limit)  "
-                              "?name=default");
+                              "?name=<masqué>");
     }
     void queriesSendTheirCommand() {
         QFETCH(int, query);

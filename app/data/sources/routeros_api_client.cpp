@@ -181,6 +181,26 @@ QString RouterosApiClient::_ApiResponse::errorText() const {
     return QStringLiteral("!trap");
 }
 
+// A hotspot user name is the voucher code, which logs in by itself: the exchange log
+// keeps the shape of what was sent and received but never the names.
+QString RouterosApiClient::_maskedForLog(const QString& word) {
+    static const QStringList secretPrefixes{QStringLiteral("?user="), QStringLiteral("?name="),
+                                            QStringLiteral("=user="), QStringLiteral("=name="),
+                                            QStringLiteral("=password=")};
+    for (const QString& prefix : secretPrefixes)
+        if (word.startsWith(prefix) && word.size() > prefix.size())
+            return prefix + QStringLiteral("<masqué>");
+    return word;
+}
+
+QString RouterosApiClient::_maskedForLog(const QStringList& words, const QString& separator) {
+    QStringList masked;
+    masked.reserve(words.size());
+    for (const QString& word : words)
+        masked.append(_maskedForLog(word));
+    return masked.join(separator);
+}
+
 void RouterosApiClient::_ajouterLog(const QString& entry) {
     _log.append(entry);
     while (_log.size() > maxLogEntries)
@@ -219,7 +239,7 @@ QCoro::Task<QList<RouterosRow>> RouterosApiClient::_run(QString host, QString pa
         QString entry = QStringLiteral("[send] ") + command + QStringLiteral(" (.proplist=") +
                         proplist + QStringLiteral(")");
         if (!query.isEmpty())
-            entry += QStringLiteral("  ") + query.join(QLatin1Char(' '));
+            entry += QStringLiteral("  ") + _maskedForLog(query, QStringLiteral(" "));
         _ajouterLog(entry);
 
         QByteArray sentence;
@@ -440,7 +460,7 @@ QCoro::Task<QList<RouterosRow>> RouterosApiClient::_readRows() {
         const QStringList words = co_await _readSentence();
         _ajouterLog(QStringLiteral("[recv] ") + (words.isEmpty()
                                                      ? QStringLiteral("(phrase vide)")
-                                                     : words.join(QStringLiteral(", "))));
+                                                     : _maskedForLog(words, QStringLiteral(", "))));
         if (words.isEmpty() || words.contains(QStringLiteral("!done")))
             co_return rows;
         if (words.contains(QStringLiteral("!trap"))) {

@@ -73,6 +73,8 @@ private:
         QString errorText() const;
     };
 
+    static QString _maskedForLog(const QString& word);
+    static QString _maskedForLog(const QStringList& words, const QString& separator);
     QCoro::Task<QList<RouterosRow>> _run(QString host, QString password, QString command,
                                          QString proplist, QString user, QStringList query = {});
     QCoro::Task<std::optional<RouterosRow>> _query(QString host, QString password, QString command,

@@ -1,0 +1,183 @@
+#include "controller_stack.h"
+#include "fake_netsh_fixture.h"
+#include "hotspot_sim.h"
+#include "log_capture.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+const QString kHalf = QStringLiteral("50 % du temps de connexion consommé");
+const QString kExpiry = QStringLiteral("Expiration imminente");
+
+ZoneConfig simZone(const HotspotSim& sim) {
+    ZoneConfig zone = ZoneConfig::shipped();
+    zone.gatewayIp = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
+    zone.apiPort = QString::number(sim.apiPort());
+    zone.apiPassword = QStringLiteral("api-secret");
+    return zone;
+}
+
+void startSim(HotspotSim& sim) {
+    sim.setApiAccount(QStringLiteral("vorla_wifi"), QStringLiteral("api-secret"));
+    sim.addProfile({QStringLiteral("hour"), QStringLiteral("2M/4M")});
+    HotspotSim::User voucher =
+        HotspotSim::User::voucher(QStringLiteral("VC-2041"), QStringLiteral("hour"));
+    voucher.limitUptimeSeconds = 3600;
+    voucher.comment = QStringLiteral("jan/15/2030 10:30:00");
+    sim.addUser(voucher);
+    QVERIFY(sim.listenHttp());
+    QVERIFY(sim.listenApi());
+}
+} // namespace
+
+class TestControllerChain : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Clock::setNowFunction({}); }
+
+    // Controller → Wi-Fi service (fake netsh) → portal login (simulator, CHAP) → refresh
+    // through the simulator's RouterOS API → snapshot, alerts and saved voucher; then logout.
+    void wholeChainOverLoopback() {
+        HotspotSim sim;
+        startSim(sim);
+        FakeNetsh netsh(QJsonObject{
+            {"currentSsid", "Cafe-Libre"},
+            {"inRange", QJsonArray{"Vorla-WifiZone-0305550199"}},
+        });
+        ControllerStack stack(simZone(sim));
+        SessionController& c = *stack.controller;
+        LogCapture log;
+
+        // Not on a zone network: the first network is out of range, the second joins.
+        QVERIFY(!QCoro::waitFor(c.ensureWifiConnected()));
+        QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
+        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+        QCOMPARE(c.restWarning(), std::optional<QString>(QStringLiteral("rest_session_not_found")));
+
+        const QString message = QCoro::waitFor(c.connect(" VC-2041 ", "VC-2041", true));
+        QCOMPARE(message, QStringLiteral("OK — VC-2041"));
+        QVERIFY(sim.hasSession(QStringLiteral("VC-2041")));
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.snapshot()->source, QStringLiteral("rest"));
+        QCOMPARE(c.snapshot()->user, std::optional<QString>(QStringLiteral("VC-2041")));
+        QCOMPARE(c.snapshot()->profile, std::optional<QString>(QStringLiteral("hour")));
+        QCOMPARE(c.snapshot()->rateLimit, std::optional<QString>(QStringLiteral("2M/4M")));
+        QCOMPARE(c.snapshot()->limitUptime, std::optional<Duration>(1h));
+        QCOMPARE(c.snapshot()->expiresAt,
+                 std::optional<QDateTime>(QDateTime(QDate(2030, 1, 15), QTime(10, 30))));
+        QVERIFY(!c.restWarning());
+        QCOMPARE(c.voucher(), QStringLiteral("VC-2041"));
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-2041"));
+        QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
+
+        sim.advance(1800s);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.snapshot()->usagePercent(), std::optional<double>(50.0));
+        QCOMPARE(stack.alerts.titles, QStringList{kHalf});
+        QCOMPARE(stack.alerts.bodies.last(), QStringLiteral("Il vous reste 00:30:00 — VC-2041"));
+
+        sim.advance(1500s);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.snapshot()->sessionTimeLeft, std::optional<Duration>(300s));
+        QCOMPARE(stack.alerts.titles, (QStringList{kHalf, kExpiry}));
+
+        // The router's API answers its login with garbage: the figures come from the status
+        // page, with a warning, and the exchange log that reaches the debug log names no
+        // voucher.
+        sim.setApiFault(HotspotSim::ApiFault::HugeWord, HotspotSim::ApiFaultAt::LoginReply);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.snapshot()->source, QStringLiteral("html"));
+        QVERIFY(c.snapshot()->connected);
+        QVERIFY(c.restWarning());
+        QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
+        sim.setApiFault(HotspotSim::ApiFault::None);
+
+        QCOMPARE(QCoro::waitFor(c.disconnect()), QStringLiteral("Déconnecté du hotspot"));
+        QVERIFY(!sim.hasSession(QStringLiteral("VC-2041")));
+        QCOMPARE(c.voucher(), QString());
+        QCOMPARE(stack.storage->voucher(), QString());
+        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+
+        // Probing was switched off once, before anything else ran.
+        const QList<QStringList> calls = netsh.calls();
+        QVERIFY(!calls.isEmpty());
+        QCOMPARE(calls.first().value(0), QStringLiteral("reg"));
+        int probes = 0;
+        for (const QStringList& call : calls)
+            probes += call.contains(QStringLiteral("EnableActiveProbing"));
+        QCOMPARE(probes, 1);
+
+        // The voucher code logs in by itself: no log line may carry it, nor the API password.
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QStringLiteral("VC-2041")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("api-secret")), qPrintable(line));
+        }
+    }
+
+    // For the "default" profile the shown time left is the time to the voucher's expiry:
+    // the expiry alert follows it, the half alert still follows the router's figures.
+    void defaultProfileFollowsTheExpiryDate_data() {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("halfBody");
+        QTest::newRow("with an expiry date") << "2030-01-15 10:30:00" << QStringList{kExpiry, kHalf}
+                                             << "Il vous reste 00:05:00 — member";
+        QTest::newRow("without an expiry date")
+            << "" << QStringList{kHalf} << "Il vous reste — — member";
+    }
+    void defaultProfileFollowsTheExpiryDate() {
+        QFETCH(QString, comment);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, halfBody);
+        HotspotSim sim;
+        startSim(sim);
+        HotspotSim::User member{QStringLiteral("member"), QStringLiteral("pw")};
+        member.limitUptimeSeconds = 3600;
+        member.comment = comment;
+        sim.addUser(member);
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 25)); });
+        QVERIFY(sim.openSession(QStringLiteral("member")));
+        sim.advance(1800s);
+
+        QCoro::waitFor(stack.controller->refresh());
+
+        const auto& snapshot = stack.controller->snapshot();
+        QCOMPARE(snapshot->profile, std::optional<QString>(QStringLiteral("default")));
+        QCOMPARE(snapshot->sessionTimeLeft, std::optional<Duration>(1800s));
+        QCOMPARE(stack.alerts.titles, titles);
+        QCOMPARE(stack.alerts.bodies.last(), halfBody);
+    }
+
+    void voucherExpiresWhenItsSessionEndsPastTheDate() {
+        HotspotSim sim;
+        startSim(sim);
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        QVERIFY(sim.openSession(QStringLiteral("VC-2041")));
+
+        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
+        QCoro::waitFor(c.refresh()); // learns the user from the status page
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.voucher(), QStringLiteral("VC-2041"));
+
+        sim.endSession(QStringLiteral("VC-2041"));
+        QCoro::waitFor(c.refresh());
+        QVERIFY(!c.snapshot()->connected);
+        QVERIFY(!c.voucherExpired()); // not yet past the date
+
+        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 30)); });
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.voucherExpired()); // the expiry instant itself counts as expired
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControllerChain)
+#include "test_controller_chain.moc"

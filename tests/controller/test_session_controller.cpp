@@ -1,0 +1,333 @@
+#include "controller_stack.h"
+#include "scripted_portal.h"
+
+#include "log_capture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+// Reading (uptime, time left) in seconds for the scripted status page; a negative
+// uptime stands for a reading without a session.
+struct Reading {
+    int uptime;
+    int left;
+    QString user;
+};
+using Readings = QList<Reading>;
+
+// "0s" reads as no figure; the clock form gives a true zero.
+QString routerosSeconds(int s) {
+    return s == 0 ? QStringLiteral("00:00:00") : QString::number(s) + QLatin1Char('s');
+}
+
+void refresh(SessionController& c) {
+    QCoro::waitFor(c.refresh());
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Readings)
+
+class TestSessionController : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Clock::setNowFunction({}); }
+
+    void firstStartWithAnEmptyStore() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        const SessionController& c = *stack.controller;
+        QCOMPARE(c.locale(), QStringLiteral("fr"));
+        QCOMPARE(c.voucher(), QString());
+        QVERIFY(!c.isVoucher());
+        QVERIFY(c.pinnedNotification());
+        QVERIFY(!c.floatingWidget());
+        QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
+        QCOMPARE(stack.api.port, 8728);
+        QVERIFY(!c.snapshot());
+        QVERIFY(!c.loading());
+        QVERIFY(!c.error());
+        QCOMPARE(c.tr(QStringLiteral("cancel")), QStringLiteral("Annuler"));
+    }
+
+    void apiPortFromTheZone_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("set") << " 18728 " << 18728;
+        QTest::newRow("blank") << "   " << 8728;
+        QTest::newRow("not a number") << "eighty" << 8728;
+    }
+    void apiPortFromTheZone() {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        ZoneConfig zone = localZone(QStringLiteral("127.0.0.1:1"));
+        zone.apiPort = text;
+        ControllerStack stack(zone);
+        QCOMPARE(stack.api.port, port);
+    }
+
+    void connectWithoutCredentialsSendsNothing_data() {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blank user") << "   "
+                                    << "secret";
+        QTest::newRow("empty password") << "alice"
+                                        << "";
+    }
+    void connectWithoutCredentialsSendsNothing() {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        const QString message =
+            QCoro::waitFor(stack.controller->connect(username, password, false));
+        QCOMPARE(message, QStringLiteral("Saisissez un identifiant et un mot de passe."));
+        QCOMPARE(portal.loginPosts, 0);
+        QCOMPARE(portal.statusRequests, 0);
+    }
+
+    void connectTrimsAndRemembersTheHotspotSpelling() {
+        ScriptedPortal portal;
+        portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-ABC"));
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        QSignalSpy changed(&c, &SessionController::changed);
+
+        const QString message = QCoro::waitFor(c.connect("  vc-abc  ", "  pw ", true));
+
+        QCOMPARE(message, QStringLiteral("OK — vc-abc"));
+        QVERIFY(portal.lastLoginBody.startsWith("username=vc-abc&"));
+        QCOMPARE(c.voucher(), QStringLiteral("VC-ABC"));
+        QCOMPARE(c.isVoucher(), std::optional<bool>(true));
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-ABC"));
+        QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
+        QVERIFY(c.snapshot() && c.snapshot()->connected); // the closing refresh ran
+        QVERIFY(changed.count() >= 2);
+    }
+
+    void failedLoginChangesNothing() {
+        ScriptedPortal portal; // no session ever shows on the status page
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        QSignalSpy changed(&c, &SessionController::changed);
+        const QString message = QCoro::waitFor(c.connect("alice", "wrong", false));
+        QCOMPARE(message, QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant "
+                                         "saisi, puis réessayez."));
+        QCOMPARE(c.voucher(), QString());
+        QVERIFY(!c.isVoucher());
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void disconnectOutcomes() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
+        QCoro::waitFor(c.connect("alice", "pw", false));
+        QCOMPARE(c.voucher(), QStringLiteral("alice"));
+
+        // The hotspot still shows the session: nothing changes, not even the store.
+        portal.logoutEndsSession = false;
+        const QString failed = QCoro::waitFor(c.disconnect());
+        QCOMPARE(failed,
+                 QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants."));
+        QCOMPARE(c.voucher(), QStringLiteral("alice"));
+        QCOMPARE(c.isVoucher(), std::optional<bool>(false));
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("alice"));
+        QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(false));
+
+        portal.logoutEndsSession = true;
+        const QString done = QCoro::waitFor(c.disconnect());
+        QCOMPARE(done, QStringLiteral("Déconnecté du hotspot"));
+        QCOMPARE(c.voucher(), QString());
+        QVERIFY(!c.isVoucher());
+        QCOMPARE(stack.storage->voucher(), QString());
+        QVERIFY(!stack.storage->isVoucher());
+        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+    }
+
+    void frozenTimeLeftIsDropped() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        LogCapture log;
+        const QList<std::pair<QString, QString>> readings{
+            {"10m", "50m"}, {"10m15s", "50m"}, {"10m30s", "49m30s"}, {"10m30s", "49m30s"}};
+        QList<std::optional<Duration>> seen;
+        for (const auto& [uptime, left] : readings) {
+            portal.queueStatus(ScriptedPortal::page(uptime, left));
+            refresh(c);
+            seen.append(c.snapshot()->sessionTimeLeft);
+        }
+        QCOMPARE(seen[0], std::optional<Duration>(50min));
+        QVERIFY(!seen[1]); // same time left while the uptime moved on
+        QCOMPARE(seen[2], std::optional<Duration>(49min + 30s));
+        QCOMPARE(seen[3], std::optional<Duration>(49min + 30s)); // nothing moved: not frozen
+        QCOMPARE(log.count("SessionController: session-time-left figé (0:50:00.000000), ignoré"),
+                 1);
+    }
+
+    void thresholdAlerts_data() {
+        QTest::addColumn<Readings>("readings");
+        QTest::addColumn<QStringList>("titles");
+        const QString half = QStringLiteral("50 % du temps de connexion consommé");
+        const QString usedUp = QStringLiteral("Temps de connexion épuisé");
+        const QString expiry = QStringLiteral("Expiration imminente");
+        QTest::newRow("49.99 % raises nothing") << Readings{{4999, 5001}} << QStringList{};
+        QTest::newRow("50 % raises the half alert once")
+            << Readings{{3000, 3000}, {3100, 2900}} << QStringList{half};
+        QTest::newRow("99.4 % is not used up") << Readings{{109340, 660}} << QStringList{half};
+        QTest::newRow("99.5 % is used up") << Readings{{199000, 1000}} << QStringList{half, usedUp};
+        QTest::newRow("first reading at 100 % raises half then used up")
+            << Readings{{1000, 0}} << QStringList{half, usedUp};
+        QTest::newRow("600 s raises expiry once, 601 s resets it")
+            << Readings{{10, 700}, {20, 600}, {30, 300}, {40, 601}, {50, 600}}
+            << QStringList{expiry, expiry};
+        QTest::newRow("one reading raises expiry, half and used up in order")
+            << Readings{{119400, 300}} << QStringList{expiry, half, usedUp};
+        QTest::newRow("no time at all raises nothing") << Readings{{0, 0}} << QStringList{};
+        QTest::newRow("a reading without session resets every latch")
+            << Readings{{3000, 3000}, {-1, 0}, {3010, 2990}} << QStringList{half, half};
+    }
+    void thresholdAlerts() {
+        QFETCH(Readings, readings);
+        QFETCH(QStringList, titles);
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        for (const Reading& r : readings) {
+            portal.queueStatus(r.uptime < 0 ? QByteArray()
+                                            : ScriptedPortal::page(routerosSeconds(r.uptime),
+                                                                   routerosSeconds(r.left)));
+            refresh(*stack.controller);
+        }
+        QCOMPARE(stack.alerts.titles, titles);
+    }
+
+    void alertBodies() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        portal.queueStatus(ScriptedPortal::page("50m", "10m", "bob"));
+        refresh(*stack.controller);
+        QCOMPARE(stack.alerts.bodies,
+                 (QStringList{"Temps restant : 00:10:00", "Il vous reste 00:10:00 — bob"}));
+    }
+
+    void overtakenRefreshLeavesEverythingToTheNewerOne() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "older"), /*hold=*/true);
+        portal.queueStatus(ScriptedPortal::page("2m", "58m", "newer"));
+        auto older = c.refresh();
+        QTRY_COMPARE(portal.heldCount(), 1);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(*c.snapshot()->user, QStringLiteral("newer"));
+        QVERIFY(!c.loading());
+
+        QSignalSpy changed(&c, &SessionController::changed);
+        portal.releaseHeld();
+        QCoro::waitFor(older);
+        QCOMPARE(*c.snapshot()->user, QStringLiteral("newer"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(c.voucher(), QStringLiteral("newer"));
+    }
+
+    void overtakenRefreshWhenTheNewerOneFails() {
+        ScriptedPortal portal;
+        QTemporaryDir dir;
+        // A settings file under a plain file can never be written: every save fails.
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ControllerStack stack(localZone(portal.gateway()), dir.filePath("blocker/settings.ini"));
+        SessionController& c = *stack.controller;
+        LogCapture log;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m"), /*hold=*/true);
+        portal.queueStatus(ScriptedPortal::page("2m", "58m", "bob"));
+        auto older = c.refresh();
+        QTRY_COMPARE(portal.heldCount(), 1);
+        QCoro::waitFor(c.refresh()); // learns "bob" but cannot save him
+        QCOMPARE(c.error(), std::optional<QString>(QStringLiteral(
+                                "Impossible de récupérer les informations pour le moment. "
+                                "Vérifiez votre connexion wifi, puis réessayez.")));
+        QCOMPARE(c.voucher(), QStringLiteral("bob"));
+        QVERIFY(!c.loading());
+        QCOMPARE(log.count("SessionController.refresh error: "), 1);
+
+        portal.releaseHeld();
+        QCoro::waitFor(older);
+        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(2min));
+        QVERIFY(c.error());
+        QCOMPARE(log.count("SessionController.refresh error: "), 1);
+    }
+
+    void ensureWifiWithoutNetworksDoesNothing() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        QVERIFY(!QCoro::waitFor(stack.controller->ensureWifiConnected()));
+        QCOMPARE(portal.statusRequests, 0);
+        QVERIFY(!stack.controller->snapshot());
+    }
+
+    void voucherExpiryWithoutAKnownDateStaysFalse() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
+        refresh(c); // learns and remembers alice
+        portal.queueStatus(QByteArray());
+        refresh(c);
+        QVERIFY(!c.snapshot()->connected);
+        QVERIFY(!c.voucherExpired());
+    }
+
+    void setLocaleIsReadableBeforeTheNotification() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        QStringList seenInNotification;
+        QObject::connect(&c, &SessionController::changed, &c, [&] {
+            seenInNotification << c.tr(QStringLiteral("cancel")) << stack.storage->locale();
+        });
+        auto task = c.setLocale(QStringLiteral("en"));
+        QCOMPARE(c.tr(QStringLiteral("cancel")), QStringLiteral("Cancel"));
+        QCoro::waitFor(task);
+        QCOMPARE(seenInNotification, (QStringList{"Cancel", "en"}));
+        QCOMPARE(c.locale(), QStringLiteral("en"));
+    }
+
+    void switchesAreSavedAndNotified() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        QSignalSpy changed(&c, &SessionController::changed);
+        QCoro::waitFor(c.setPinnedNotification(false));
+        QCoro::waitFor(c.setFloatingWidget(true));
+        QVERIFY(!c.pinnedNotification());
+        QVERIFY(c.floatingWidget());
+        QVERIFY(!stack.storage->pinnedNotification());
+        QVERIFY(stack.storage->floatingWidget());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void pollingRefreshesOnEveryTick() {
+        ScriptedPortal portal;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m"));
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        c.pollInterval = 20ms;
+        c.startPolling();
+        QVERIFY(!c.snapshot()); // no refresh at once
+        QTRY_VERIFY(portal.statusRequests >= 2);
+        c.stopPolling();
+        QVERIFY(!c.isPolling());
+        const int requests = portal.statusRequests;
+        QTest::qWait(80);
+        QVERIFY(portal.statusRequests <= requests + 1); // at most one already under way
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionController)
+#include "test_session_controller.moc"
