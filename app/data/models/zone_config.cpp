@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace {
 I18nText i18n(const char* fr, const char* en, const char* mg) {
     return {{QStringLiteral("fr"), QString::fromUtf8(fr)},
