@@ -10,6 +10,7 @@
 
 class QQuickView;
 
-// Entry point of the application library: the host hands over its view and the
-// library builds the services and puts the root of the interface into it.
+// Entry point of the application library: the host hands over its hidden, fixed-size
+// view; the library opens the settings store, builds the services, puts the root of the
+// interface into the view and shows it. The host's arguments are not read.
 VORLA_APP_EXPORT void vorlaAppMain(QQuickView& view);

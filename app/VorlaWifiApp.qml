@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The root of the interface: the title, the languages, the light and dark themes that
+// follow the system's mode, the root navigation and the home screen as first page.
+Item {
+    id: app
+    objectName: "vorlaWifiApp"
+
+    readonly property string title: "Vorla WifiZone"
+    readonly property var supportedLocales: ["fr", "en", "mg"]
+    readonly property alias navigator: navigator
+    readonly property alias snackBars: snackBars
+
+    implicitWidth: 440
+    implicitHeight: 780
+
+    // No mode is forced: the theme follows the system, with its 200 ms transition.
+    Binding {
+        target: FluentTheme
+        property: "darkMode"
+        value: SystemColorScheme.dark
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: FluentTheme.background
+    }
+
+    StackView {
+        id: navigator
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: HomeScreen {}
+    }
+
+    SnackBarHost {
+        id: snackBars
+        objectName: "snackBars"
+        anchors.fill: parent
+        z: 10
+    }
+
+    Component {
+        id: pageRouteComponent
+        PageRoute {}
+    }
+
+    Component.onCompleted: {
+        Navigator.root = app;
+        Navigator.stack = navigator;
+        Navigator.snackBars = snackBars;
+        Navigator.pageRoute = pageRouteComponent;
+    }
+}

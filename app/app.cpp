@@ -1,0 +1,155 @@
+#include "app.h"
+
+#include "core/utils/log.h"
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
+#include "data/sources/hotspot_status_parser.h"
+#include "data/sources/routeros_api_client.h"
+#include "providers/session_controller.h"
+#include "services/notification_service.h"
+#include "services/storage_service.h"
+#include "services/windows_wifi_service.h"
+
+#include <QCoreApplication>
+#include <QCoroQml>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTranslator>
+
+#include <chrono>
+
+namespace {
+ControllerHolder*& currentHolder() {
+    static ControllerHolder* holder = nullptr;
+    return holder;
+}
+
+// Hands the toolkit its locale and its own translation tables whenever the controller's
+// language changes; the application's texts come from the catalog regardless.
+class ToolkitLocale : public QObject {
+public:
+    ToolkitLocale(SessionController* controller, QQmlEngine* engine)
+        : QObject(engine), _controller(controller), _engine(engine) {
+        connect(controller, &SessionController::changed, this, &ToolkitLocale::apply);
+        apply();
+    }
+
+    ~ToolkitLocale() override { _remove(); }
+
+private:
+    void apply() {
+        if (!_controller)
+            return;
+        const QString code = toolkitLocaleFor(_controller->locale());
+        if (code == _applied)
+            return;
+        _applied = code;
+        QLocale::setDefault(QLocale(code));
+        _remove();
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* table : {"qtbase", "qtdeclarative"}) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(QLocale(code), QString::fromLatin1(table), QStringLiteral("_"),
+                                 folder) &&
+                QCoreApplication::installTranslator(translator.get()))
+                _translators.push_back(std::move(translator));
+        }
+        _engine->setUiLanguage(code);
+        _engine->retranslate();
+    }
+
+    void _remove() {
+        for (auto& translator : _translators)
+            QCoreApplication::removeTranslator(translator.get());
+        _translators.clear();
+    }
+
+    QPointer<SessionController> _controller;
+    QQmlEngine* _engine;
+    QString _applied;
+    std::vector<std::unique_ptr<QTranslator>> _translators;
+};
+} // namespace
+
+ControllerHolder::ControllerHolder(QObject* owner) : QObject(owner) {
+    currentHolder() = this;
+}
+
+ControllerHolder::~ControllerHolder() {
+    if (_controller) {
+        _controller->dispose();
+        delete _controller.data();
+    }
+    if (currentHolder() == this)
+        currentHolder() = nullptr;
+}
+
+ControllerHolder* ControllerHolder::current() {
+    return currentHolder();
+}
+
+SessionController* ControllerHolder::controller() {
+    if (!_controller) {
+        _wifi = std::make_unique<WindowsWifiService>(std::chrono::seconds(15));
+        _controller = new SessionController(_notifications.get(), _repository.get(), _storage.get(),
+                                            _wifi.get(), _zone);
+    }
+    return _controller;
+}
+
+QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options) {
+    // The toolkit's binding to the engine: QML can wait on the controller's commands.
+    static const bool qmlTypesRegistered = [] {
+        QCoro::Qml::registerTypes();
+        return true;
+    }();
+    Q_UNUSED(qmlTypesRegistered);
+
+    QPointer<QObject> guard(owner);
+    std::unique_ptr<StorageService> storage =
+        co_await StorageService::init(std::move(options.settings));
+    if (owner && !guard)
+        co_return nullptr;
+
+    auto* holder = new ControllerHolder(owner);
+    holder->_zone = std::move(options.zone);
+    holder->_storage = std::move(storage);
+    holder->_notifications = std::make_unique<NotificationService>();
+    holder->_http = new QNetworkAccessManager(holder);
+    holder->_statusParser = std::make_unique<HotspotStatusParser>(holder->_http);
+    holder->_apiClient = std::make_unique<RouterosApiClient>();
+    holder->_login = std::make_unique<HotspotLogin>(holder->_http, holder->_statusParser.get());
+    holder->_repository = std::make_unique<HotspotRepository>(
+        holder->_apiClient.get(), holder->_statusParser.get(), holder->_login.get());
+    co_return holder;
+}
+
+bool attachRoot(QQuickView& view, ControllerHolder* holder) {
+    // The project's own style; controls it lacks come from the Basic style. The style is
+    // fixed once per process, before the first QML that imports the controls.
+    static const bool styleSet = [] {
+        QQuickStyle::setStyle(QStringLiteral("VorlaFluent"));
+        return true;
+    }();
+    Q_UNUSED(styleSet);
+    QQmlEngine* engine = view.engine();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (holder)
+        new ToolkitLocale(holder->controller(), engine);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorla/VorlaWifiApp.qml")));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors())
+            qCDebug(lcVorla).noquote() << "VorlaWifiApp.load error: " + error.toString();
+        return false;
+    }
+    return true;
+}
+
+QString toolkitLocaleFor(const QString& languageCode) {
+    return languageCode == QLatin1String("mg") ? QStringLiteral("en") : languageCode;
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The app bar: background colour, no elevation, 48 high, title 15 semi-bold in the text
+// colour, not centred unless asked. With a back action it starts with a back arrow.
+T.ToolBar {
+    id: control
+    property string title
+    property bool centerTitle: false
+    property bool showBack: false
+    property string backTooltip
+    // Icon buttons at the right end.
+    default property alias actions: actionRow.data
+    signal backRequested()
+
+    implicitHeight: FluentTheme.appBarHeight
+    implicitWidth: 320
+    padding: 0
+
+    background: Rectangle { color: FluentTheme.background }
+
+    contentItem: Item {
+        ToolButton {
+            id: back
+            objectName: "appBarBack"
+            visible: control.showBack
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "arrow_back"
+            tooltip: control.backTooltip
+            onClicked: control.backRequested()
+        }
+        Text {
+            id: titleText
+            readonly property real sideRoom: Math.max(back.visible ? back.width + 8 : 0, actionRow.width) + 12
+            anchors.verticalCenter: parent.verticalCenter
+            x: control.centerTitle ? sideRoom : (back.visible ? back.x + back.width + 8 : 16)
+            width: control.centerTitle ? parent.width - 2 * sideRoom
+                                       : actionRow.x - x - 8
+            horizontalAlignment: control.centerTitle ? Text.AlignHCenter : Text.AlignLeft
+            text: control.title
+            elide: Text.ElideRight
+            font: FluentTheme.titleMedium
+            color: FluentTheme.text
+        }
+        Row {
+            id: actionRow
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 0
+        }
+    }
+}

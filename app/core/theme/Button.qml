@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Three button kinds of the theme: filled (the default: accent with text on accent),
+// outlined (stroke border, text colour) and flat (a text button in the accent colour).
+// An icon is a glyph name of the icon font; while busy a small spinner takes its place.
+T.Button {
+    id: control
+
+    property bool outlined: false
+    property string glyph
+    property real glyphSize: 18
+    property bool busy: false
+    property real busySize: 16
+    property real busyStroke: 2
+    // Filled buttons only: the background and content colours (destructive buttons
+    // pass the error colours).
+    property color fillColor: FluentTheme.accent
+    property color contentColor: flat ? FluentTheme.accent
+                                      : (outlined ? FluentTheme.text : FluentTheme.accentForeground)
+    readonly property bool filled: !flat && !outlined
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    leftPadding: flat ? 12 : (outlined ? 20 : 16)
+    rightPadding: leftPadding
+    topPadding: flat ? 8 : 10
+    bottomPadding: topPadding
+    spacing: 8
+    font: FluentTheme.labelLarge
+    focusPolicy: Qt.StrongFocus
+
+    contentItem: Item {
+        readonly property real leadWidth: lead.visible ? lead.width + control.spacing : 0
+        implicitWidth: leadWidth + label.implicitWidth
+        implicitHeight: Math.max(label.implicitHeight, lead.visible ? lead.height : 0)
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: control.spacing
+            opacity: control.enabled ? 1 : 0.38
+
+            Item {
+                id: lead
+                visible: control.busy || control.glyph.length > 0
+                width: control.busy ? control.busySize : control.glyphSize
+                height: width
+                anchors.verticalCenter: parent.verticalCenter
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: control.busy
+                    running: control.busy
+                    width: control.busySize
+                    height: control.busySize
+                    strokeWidth: control.busyStroke
+                    color: control.contentColor
+                }
+                Icon {
+                    anchors.centerIn: parent
+                    visible: !control.busy
+                    name: control.glyph
+                    size: control.glyphSize
+                    color: control.contentColor
+                }
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, row.parent.width - row.parent.leadWidth))
+                text: control.text
+                font: control.font
+                color: control.contentColor
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 36
+        radius: FluentTheme.radius
+        color: control.filled ? (control.enabled ? control.fillColor
+                                                 : Qt.rgba(FluentTheme.text.r, FluentTheme.text.g, FluentTheme.text.b, 0.12))
+                              : "transparent"
+        border.width: control.outlined ? FluentTheme.borderWidth : 0
+        border.color: FluentTheme.stroke
+        // Hover and press are a light layer of the content colour; no ink splash.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.contentColor
+            opacity: !control.enabled ? 0 : (control.down ? 0.12 : (control.hovered || control.visualFocus ? 0.08 : 0))
+        }
+    }
+}

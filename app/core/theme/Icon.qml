@@ -1,0 +1,18 @@
+import QtQuick
+
+// One glyph of the bundled icon font, by name (see Icons).
+Text {
+    id: icon
+    property string name
+    property real size: FluentTheme.iconSize
+
+    text: Icons.glyph(name)
+    color: FluentTheme.text
+    font.family: FluentTheme.iconFont
+    font.pixelSize: size
+    width: size
+    height: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.ignored: true
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Templates as T
+
+T.Pane {
+    id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    padding: 12
+    background: Rectangle { color: FluentTheme.background }
+}

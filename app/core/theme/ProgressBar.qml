@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// Linear progress: accent on a stroke-coloured track.
+T.ProgressBar {
+    id: control
+    property color fillColor: FluentTheme.accent
+    property real barHeight: 4
+
+    implicitWidth: 200
+    implicitHeight: barHeight
+
+    background: Rectangle {
+        radius: control.barHeight / 2
+        color: FluentTheme.stroke
+    }
+    contentItem: Item {
+        Rectangle {
+            width: control.indeterminate ? parent.width / 3 : parent.width * control.position
+            height: parent.height
+            radius: control.barHeight / 2
+            color: control.fillColor
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// An app-bar icon button: a 20-pixel glyph in the text colour, with an optional tooltip.
+T.ToolButton {
+    id: control
+    property string glyph
+    property string tooltip
+    property color contentColor: FluentTheme.text
+
+    implicitWidth: 40
+    implicitHeight: 40
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: tooltip
+
+    contentItem: Icon {
+        name: control.glyph
+        color: control.contentColor
+        opacity: control.enabled ? 1 : 0.38
+    }
+    background: Rectangle {
+        radius: FluentTheme.radius
+        color: control.contentColor
+        opacity: !control.enabled ? 0 : (control.down ? 0.12 : (control.hovered || control.visualFocus ? 0.08 : 0))
+    }
+    ToolTip.visible: tooltip.length > 0 && hovered
+    ToolTip.text: tooltip
+    ToolTip.delay: 500
+}

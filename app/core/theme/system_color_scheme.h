@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPalette>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Whether the system asks applications for their dark look. On Windows that is the
+// "AppsUseLightTheme" value of the user's personalisation settings; elsewhere the desktop's
+// palette (a dark window colour means dark). Anything unreadable counts as light.
+class SystemColorScheme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+
+public:
+    static SystemColorScheme* instance();
+    static SystemColorScheme* create(QQmlEngine*, QJSEngine*);
+
+    bool dark() const { return _dark; }
+    // Fixes the mode (tests, screenshots); nullopt follows the system again.
+    void setOverride(std::optional<bool> dark);
+
+    static bool isDarkPalette(const QPalette& palette);
+    // The Windows setting: 0 means dark; absent or unreadable means light.
+    static bool darkFromAppsUseLightTheme(std::optional<int> appsUseLightTheme);
+
+signals:
+    void darkChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SystemColorScheme();
+    void _update();
+    bool _systemDark() const;
+
+    bool _dark = false;
+    std::optional<bool> _override;
+    // Windows tells no Qt event when the app mode changes: the setting is read again now
+    // and then.
+    QTimer _poll;
+};

@@ -1,0 +1,65 @@
+#include "services/purchase_link_service.h"
+
+#include "core/utils/log.h"
+
+#include <QDesktopServices>
+
+#include <exception>
+
+namespace {
+UrlLauncher::LaunchFunction& launchFunction() {
+    static UrlLauncher::LaunchFunction function;
+    return function;
+}
+} // namespace
+
+bool UrlLauncher::launch(const QUrl& url) {
+    if (launchFunction())
+        return launchFunction()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void UrlLauncher::setLaunchFunction(LaunchFunction launch) {
+    launchFunction() = std::move(launch);
+}
+
+std::optional<QUrl> UrlLauncher::checkedUrl(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return url;
+}
+
+QCoro::Task<bool> UrlLauncher::open(QString address, LaunchFunction launch) {
+    const std::optional<QUrl> url = checkedUrl(address);
+    if (!url) {
+        qCDebug(lcVorla).noquote() << "UrlLauncher.open refused: " + address;
+        co_return false;
+    }
+    try {
+        co_return launch ? launch(*url) : UrlLauncher::launch(*url);
+    } catch (const std::exception& error) {
+        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: " + QString::fromUtf8(error.what());
+    } catch (...) {
+        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: unknown";
+    }
+    co_return false;
+}
+
+PurchaseLinkService::PurchaseLinkService(QString purchaseUrl, UrlLauncher::LaunchFunction launch)
+    : _purchaseUrl(std::move(purchaseUrl)), _launch(std::move(launch)) {}
+
+QCoro::Task<bool> PurchaseLinkService::open() const {
+    return UrlLauncher::open(_purchaseUrl, _launch);
+}
+
+QCoro::QmlTask LinkOpener::openAsync(const QString& address) {
+    return UrlLauncher::open(address);
+}
+
+QCoro::QmlTask LinkOpener::openPurchaseAsync(const QString& purchaseUrl) {
+    return PurchaseLinkService(purchaseUrl).open();
+}

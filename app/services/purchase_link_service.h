@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// Hands web addresses to the user's default browser. The launch function is process-wide
+// so that tests can replace it; by default it is the platform's URL opener.
+class UrlLauncher {
+public:
+    // True when the address was handed to the browser.
+    using LaunchFunction = std::function<bool(const QUrl&)>;
+
+    static bool launch(const QUrl& url);
+    // An empty function restores the platform's opener.
+    static void setLaunchFunction(LaunchFunction launch);
+
+    // The address as a URL when it parses and its scheme is http or https; anything else
+    // is never handed to the browser.
+    static std::optional<QUrl> checkedUrl(const QString& address);
+    // checkedUrl, then launch; false for a refused address or a launch that fails or
+    // throws.
+    static QCoro::Task<bool> open(QString address, LaunchFunction launch = {});
+};
+
+// Opens the zone's voucher purchase page in the browser.
+class PurchaseLinkService {
+public:
+    explicit PurchaseLinkService(QString purchaseUrl, UrlLauncher::LaunchFunction launch = {});
+
+    // True when the page was handed to the browser.
+    QCoro::Task<bool> open() const;
+
+private:
+    QString _purchaseUrl;
+    UrlLauncher::LaunchFunction _launch;
+};
+
+// The screens' way to open an address (the purchase page, the developer's page).
+class LinkOpener : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Links)
+    QML_SINGLETON
+
+public:
+    explicit LinkOpener(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A bool: true when the address was handed to the browser.
+    Q_INVOKABLE QCoro::QmlTask openAsync(const QString& address);
+    Q_INVOKABLE QCoro::QmlTask openPurchaseAsync(const QString& purchaseUrl);
+};

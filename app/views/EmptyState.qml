@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// Below the status banner: why there is no session, and the two ways to start one.
+Card {
+    id: empty
+    objectName: "emptyState"
+    property bool expired: false
+    signal connectRequested()
+    signal scanRequested()
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+        Icon {
+            objectName: "emptyIcon"
+            Layout.alignment: Qt.AlignHCenter
+            name: empty.expired ? "event_busy" : "wifi_off"
+            size: 40
+            color: empty.expired ? FluentTheme.error : FluentTheme.muted
+        }
+        Label {
+            objectName: "emptyText"
+            Layout.fillWidth: true
+            text: L10n.t(empty.expired ? "voucher_expired_hint" : "no_session")
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        ConnectionActionButton {
+            Layout.fillWidth: true
+            glyph: "wifi_password"
+            text: L10n.t("connect")
+            onClicked: empty.connectRequested()
+        }
+        Button {
+            objectName: "scanTicketButton"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 48
+            outlined: true
+            glyph: "document_scanner"
+            text: L10n.t("scan_text")
+            onClicked: empty.scanRequested()
+        }
+    }
+}

@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The About page: what the application does, the zone's tariffs, who made it and a link
+// to the developer's web page.
+Page {
+    id: screen
+    objectName: "infoScreen"
+    property var life: ({ alive: true })
+    Component.onDestruction: life.alive = false
+
+    InfoView {
+        id: view
+        controller: SessionController
+    }
+
+    header: AppBar {
+        title: L10n.t("info")
+        showBack: true
+        onBackRequested: Navigator.pop()
+    }
+
+    function openPortfolio() {
+        const life = screen.life;
+        Links.openAsync(view.developerUrl).then(function(opened) {
+            if (!opened && life.alive)
+                Navigator.showSnackBar(L10n.t("url_open_failed"));
+        });
+    }
+
+    component SectionLabel: Label {
+        property string label
+        leftPadding: 16
+        topPadding: 12
+        bottomPadding: 0
+        text: label.toUpperCase()
+        font.family: FluentTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        font.letterSpacing: 1.2
+        color: FluentTheme.muted
+    }
+
+    component PriceCard: Rectangle {
+        id: price
+        property string title
+        property string amount
+        property string description
+        property bool popular: false
+        objectName: "priceCard"
+        implicitHeight: lines.implicitHeight + lines.y + 12
+        radius: FluentTheme.radius
+        color: FluentTheme.surface
+        border.color: FluentTheme.stroke
+        border.width: FluentTheme.borderWidth
+
+        ColumnLayout {
+            id: lines
+            objectName: "priceLines"
+            x: 10
+            y: price.popular ? 24 : 12
+            width: price.width - 20
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: price.title
+                font: FluentTheme.titleSmall
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: price.amount
+                font.family: FluentTheme.fontFamily
+                font.pixelSize: 17
+                font.weight: Font.ExtraBold
+                color: FluentTheme.primary
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: price.description
+                font: FluentTheme.bodySmall
+                color: FluentTheme.muted
+                wrapMode: Text.Wrap
+            }
+        }
+        Rectangle {
+            objectName: "popularBadge"
+            visible: price.popular
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 4
+            width: badgeText.implicitWidth + 10
+            height: badgeText.implicitHeight + 4
+            radius: FluentTheme.radius
+            color: FluentTheme.tertiaryContainer
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: L10n.t("popular")
+                font.family: FluentTheme.fontFamily
+                font.pixelSize: 10
+                font.weight: Font.Bold
+                color: FluentTheme.tertiaryContainerForeground
+            }
+        }
+    }
+
+    RefreshableList {
+        anchors.fill: parent
+
+        Card {
+            width: parent.width
+            ColumnLayout {
+                width: parent.width
+                spacing: 8
+                RowLayout {
+                    spacing: 10
+                    Icon {
+                        name: "wifi_tethering"
+                        size: 24
+                        color: FluentTheme.primary
+                    }
+                    Label {
+                        text: L10n.t("app_title")
+                        font: FluentTheme.titleMedium
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: L10n.t("about_app")
+                    font: FluentTheme.bodySmall
+                    color: FluentTheme.secondaryText
+                    lineHeight: 1.6
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        SectionLabel {
+            objectName: "pricingLabel"
+            visible: view.groups.length > 0
+            label: L10n.t("pricing")
+        }
+        Card {
+            objectName: "pricingCard"
+            width: parent.width
+            visible: view.groups.length > 0
+            Column {
+                width: parent.width
+                spacing: 16
+                Repeater {
+                    model: view.groups
+                    Column {
+                        id: group
+                        required property var modelData
+                        objectName: "tariffGroup"
+                        width: parent.width
+                        spacing: 8
+                        Label {
+                            objectName: "groupLabel"
+                            visible: group.modelData.label.length > 0
+                            text: group.modelData.label
+                            font.family: FluentTheme.fontFamily
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                        }
+                        Repeater {
+                            model: group.modelData.rows
+                            // The cards of a row share its width equally and take the
+                            // height of the tallest.
+                            Row {
+                                id: priceRow
+                                required property var modelData
+                                readonly property int count: modelData.length
+                                readonly property real cardWidth: (width - spacing * (count - 1)) / count
+                                property real tallest: 0
+                                objectName: "tariffRow"
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    id: cards
+                                    model: priceRow.modelData
+                                    PriceCard {
+                                        required property var modelData
+                                        width: priceRow.cardWidth
+                                        height: Math.max(implicitHeight, priceRow.tallest)
+                                        title: modelData.title
+                                        amount: modelData.price
+                                        description: modelData.description
+                                        popular: modelData.popular
+                                        onImplicitHeightChanged: priceRow.measure()
+                                        Component.onCompleted: priceRow.measure()
+                                    }
+                                }
+                                function measure() {
+                                    let tallest = 0;
+                                    for (let i = 0; i < cards.count; ++i) {
+                                        const card = cards.itemAt(i);
+                                        if (card)
+                                            tallest = Math.max(tallest, card.implicitHeight);
+                                    }
+                                    priceRow.tallest = tallest;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        SectionLabel { label: L10n.t("developed_by") }
+        Card {
+            width: parent.width
+            RowLayout {
+                width: parent.width
+                spacing: 12
+                Rectangle {
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    radius: 22
+                    color: Qt.rgba(FluentTheme.accent.r, FluentTheme.accent.g, FluentTheme.accent.b, 0.14)
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "code"
+                        size: 22
+                        color: FluentTheme.primary
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "developerName"
+                        Layout.fillWidth: true
+                        text: L10n.t("dev_name")
+                        font: FluentTheme.titleMedium
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: L10n.t("dev_role")
+                        font: FluentTheme.bodySmall
+                        color: FluentTheme.secondaryText
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+
+        SectionLabel { label: L10n.t("portfolio") }
+        Card {
+            width: parent.width
+            contentPadding: 8
+            ListTile {
+                objectName: "portfolioLine"
+                width: parent.width
+                glyph: "public"
+                text: L10n.t("portfolio")
+                subtitle: view.developerUrl
+                trailing: Icon {
+                    name: "open_in_new"
+                    color: FluentTheme.secondaryText
+                }
+                onClicked: screen.openPortfolio()
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The active session at a glance: state, network, user, time left, the share of the plan
+// used and the main figures.
+Card {
+    id: hero
+    objectName: "sessionHero"
+    property HomeView view
+    property string ssid
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Icon {
+                name: "check_circle"
+                size: 28
+                color: FluentTheme.primary
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    text: L10n.t("connected")
+                    font.family: FluentTheme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "heroNetwork"
+                    Layout.fillWidth: true
+                    visible: hero.view.showHeroNetwork
+                    text: L10n.t("network") + hero.ssid
+                    font: FluentTheme.bodySmall
+                    color: FluentTheme.secondaryText
+                    elide: Text.ElideRight
+                }
+            }
+            Chip {
+                objectName: "userChip"
+                visible: hero.view.user.length > 0
+                text: hero.view.user
+                Layout.maximumWidth: 150
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Label {
+                text: L10n.t("time_left")
+                font: FluentTheme.bodyMedium
+                color: FluentTheme.muted
+            }
+            Label {
+                objectName: "heroTimeLeft"
+                Layout.fillWidth: true
+                text: hero.view.timeLeftText
+                font.family: FluentTheme.fontFamily
+                font.pixelSize: 30
+                font.weight: Font.Bold
+                color: hero.view.timeLeftCritical ? FluentTheme.error : FluentTheme.text
+                elide: Text.ElideRight
+            }
+        }
+
+        ColumnLayout {
+            objectName: "gauge"
+            Layout.fillWidth: true
+            visible: hero.view.hasGauge
+            spacing: 6
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 10
+                radius: 5
+                color: FluentTheme.stroke
+                Rectangle {
+                    objectName: "gaugeFill"
+                    width: parent.width * hero.view.gaugeFraction
+                    height: parent.height
+                    radius: 5
+                    color: hero.view.gaugeCritical ? FluentTheme.error : FluentTheme.primary
+                }
+            }
+            Row {
+                spacing: 4
+                Label {
+                    objectName: "percentText"
+                    text: hero.view.percentText
+                    font.family: FluentTheme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                }
+                Label {
+                    text: L10n.t("gauge_title")
+                    font: FluentTheme.bodyMedium
+                    color: FluentTheme.secondaryText
+                }
+            }
+        }
+
+        Divider { Layout.fillWidth: true }
+
+        // Positioned and keyed by index, so that a new reading only updates the texts.
+        Column {
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: hero.view.facts.length
+                Fact {
+                    required property int index
+                    readonly property var entry: hero.view.facts[index] || ({})
+                    objectName: "fact_" + (entry.labelKey || "")
+                    width: parent.width
+                    icon: entry.icon || ""
+                    label: L10n.t(entry.labelKey || "")
+                    value: entry.value || ""
+                }
+            }
+        }
+    }
+}

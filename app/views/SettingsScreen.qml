@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The zone, the API test and the three user settings; every change goes straight to the
+// controller, which stores it, and the screen redraws from the controller's values.
+Page {
+    id: screen
+    objectName: "settingsScreen"
+    property var life: ({ alive: true })
+    Component.onDestruction: life.alive = false
+
+    SettingsView {
+        id: view
+        controller: SessionController
+    }
+
+    header: AppBar {
+        title: L10n.t("settings")
+        showBack: true
+        onBackRequested: Navigator.pop()
+    }
+
+    function localeIndex() {
+        const languages = view.languages;
+        for (let i = 0; i < languages.length; ++i) {
+            if (languages[i].code === SessionController.locale)
+                return i;
+        }
+        return -1;
+    }
+
+    function testApi() {
+        const life = screen.life;
+        SessionController.testApiConnectionAsync().then(function(text) {
+            if (life.alive)
+                Navigator.showSnackBar(text);
+        });
+    }
+
+    // Turning the floating widget on needs the right to draw above other applications;
+    // without it the setting stays as it was and the user is offered to grant it.
+    function changeFloatingWidget(value) {
+        if (!value) {
+            SessionController.setFloatingWidgetAsync(false);
+            return;
+        }
+        const life = screen.life;
+        view.checkOverlayPermissionAsync().then(function(granted) {
+            if (!life.alive)
+                return;
+            if (!granted) {
+                Navigator.showSnackBar(L10n.t("overlay_permission"), L10n.t("overlay_grant"),
+                                       function() { view.requestOverlayPermission(); });
+                return;
+            }
+            SessionController.setFloatingWidgetAsync(true);
+        });
+    }
+
+    RefreshableList {
+        anchors.fill: parent
+
+        ZoneInfoCard {
+            width: parent.width
+            zone: SessionController.zone
+            apiEndpoint: view.apiEndpoint
+            onTestApiRequested: screen.testApi()
+        }
+
+        Card {
+            width: parent.width
+            contentPadding: 8
+            ColumnLayout {
+                width: parent.width
+                spacing: 0
+
+                ListTile {
+                    Layout.fillWidth: true
+                    glyph: "push_pin"
+                    text: L10n.t("pinned_notification")
+                    subtitle: L10n.t("pinned_summary")
+                    trailing: Switch {
+                        id: pinned
+                        objectName: "pinnedSwitch"
+                        checked: SessionController.pinnedNotification
+                        onToggled: {
+                            const value = checked;
+                            checked = Qt.binding(function() { return SessionController.pinnedNotification; });
+                            SessionController.setPinnedNotificationAsync(value);
+                        }
+                    }
+                    onClicked: {
+                        pinned.toggle();
+                        pinned.toggled();
+                    }
+                }
+                Divider { Layout.fillWidth: true }
+                ListTile {
+                    Layout.fillWidth: true
+                    glyph: "widgets"
+                    text: L10n.t("floating_widget")
+                    subtitle: L10n.t("floating_widget_summary")
+                    trailing: Switch {
+                        id: floating
+                        objectName: "floatingWidgetSwitch"
+                        checked: SessionController.floatingWidget
+                        onToggled: {
+                            const value = checked;
+                            checked = Qt.binding(function() { return SessionController.floatingWidget; });
+                            screen.changeFloatingWidget(value);
+                        }
+                    }
+                    onClicked: {
+                        floating.toggle();
+                        floating.toggled();
+                    }
+                }
+                Divider { Layout.fillWidth: true }
+                ListTile {
+                    Layout.fillWidth: true
+                    tappable: false
+                    glyph: "language"
+                    text: L10n.t("language")
+                    trailing: ComboBox {
+                        objectName: "languageBox"
+                        implicitWidth: 140
+                        model: view.languages
+                        textRole: "label"
+                        valueRole: "code"
+                        currentIndex: screen.localeIndex()
+                        onActivated: function(index) {
+                            currentIndex = Qt.binding(screen.localeIndex);
+                            SessionController.setLocaleAsync(view.languages[index].code);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "providers/session_controller.h"
+
+#include <QCoroQmlTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// What the settings screen shows besides the controller's own fields: the API endpoint
+// of the zone card, the fixed language table, and the floating widget's overlay right.
+class SettingsView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        SessionController* controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(QString apiEndpoint READ apiEndpoint NOTIFY changed)
+    // [{ code, label }] in the order fr, en, mg; the labels are the same in every language.
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+
+public:
+    explicit SettingsView(QObject* parent = nullptr);
+
+    SessionController* controller() const { return _controller; }
+    void setController(SessionController* controller);
+    QString apiEndpoint() const;
+    static QVariantList languages();
+
+    // The gateway's host, ":" and the API port. A gateway written with a port of its own
+    // (the hotspot pages' port) shows its host only: the API listens on apiPort there.
+    static QString apiEndpoint(const QString& gatewayIp, const QString& apiPort);
+
+    // Whether a floating window may be drawn above other applications (a bool).
+    Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
+    Q_INVOKABLE void requestOverlayPermission();
+
+signals:
+    void controllerChanged();
+    void changed();
+
+private:
+    QPointer<SessionController> _controller;
+};

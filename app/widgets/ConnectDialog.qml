@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// Logs the computer in with a voucher code or a member account. It stays open, showing
+// the controller's message, until the session is active, and then finishes with true.
+// Dismissing it (also during an attempt) finishes with false.
+Dialog {
+    id: dialog
+    objectName: "connectDialog"
+    signal finished(var result)
+
+    property bool busy: false
+    property string error: ""
+    property bool hasError: false
+    readonly property bool isOpen: visible && !closing
+    property bool closing: false
+    property var life: ({ alive: true })
+    // The pause before an attempt starts (ms); tests may shorten it.
+    property int submitPause: 50
+
+    title: L10n.t("connect")
+
+    HomeView {
+        id: state
+        controller: SessionController
+    }
+
+    function finish(result) {
+        if (closing)
+            return;
+        closing = true;
+        finished(result);
+        close();
+    }
+
+    function submit() {
+        if (busy)
+            return;
+        busy = true;
+        hasError = false;
+        error = "";
+        pause.restart();
+    }
+
+    function attempt() {
+        if (!isOpen)
+            return;
+        const life = dialog.life;
+        const member = tabs.currentIndex === 1;
+        const task = member ? SessionController.connectAsync(username.text, password.text, false)
+                            : SessionController.connectAsync(voucher.text, voucher.text, true);
+        task.then(function(message) {
+            if (life.alive && dialog.isOpen)
+                dialog.attemptEnded(message);
+        });
+    }
+
+    function attemptEnded(message) {
+        if (state.stateBlock === HomeView.Session) {
+            finish(true);
+            return;
+        }
+        busy = false;
+        error = String(message);
+        hasError = true;
+    }
+
+    function connectWithCode(code) {
+        if (!isOpen)
+            return;
+        busy = true;
+        hasError = false;
+        error = "";
+        const life = dialog.life;
+        SessionController.connectAsync(code, code, true).then(function(message) {
+            if (life.alive && dialog.isOpen)
+                dialog.attemptEnded(message);
+        });
+    }
+
+    function scan(component) {
+        const life = dialog.life;
+        Navigator.openPage(component, {}, function(code) {
+            if (code && life.alive && dialog.isOpen)
+                dialog.connectWithCode(code);
+        });
+    }
+
+    // 50 ms, then one turn of the event loop, before the attempt starts.
+    Timer {
+        id: pause
+        interval: dialog.submitPause
+        onTriggered: Qt.callLater(dialog.attempt)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t("connect_hint")
+            font: FluentTheme.bodySmall
+            color: FluentTheme.secondaryText
+            wrapMode: Text.Wrap
+        }
+
+        TabBar {
+            id: tabs
+            objectName: "connectTabs"
+            Layout.fillWidth: true
+            TabButton { objectName: "voucherTab"; text: L10n.t("voucher_tab") }
+            TabButton { objectName: "memberTab"; text: L10n.t("member_tab") }
+            onCurrentIndexChanged: {
+                if (currentIndex === 1)
+                    focusUsername.restart();
+            }
+        }
+
+        // A fixed height, so that the dialog keeps its size when the tab changes.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 132
+
+            ColumnLayout {
+                id: voucherForm
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 8
+                spacing: 12
+                opacity: tabs.currentIndex === 0 ? 1 : 0
+                visible: opacity > 0
+                enabled: tabs.currentIndex === 0
+                Behavior on opacity { NumberAnimation { duration: 150 } }
+                TextField {
+                    id: voucher
+                    objectName: "voucherField"
+                    Layout.fillWidth: true
+                    label: L10n.t("voucher_code")
+                    onAccepted: {
+                        if (!dialog.busy)
+                            dialog.submit();
+                    }
+                }
+            }
+
+            ColumnLayout {
+                id: memberForm
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 8
+                spacing: 12
+                opacity: tabs.currentIndex === 1 ? 1 : 0
+                visible: opacity > 0
+                enabled: tabs.currentIndex === 1
+                Behavior on opacity { NumberAnimation { duration: 150 } }
+                TextField {
+                    id: username
+                    objectName: "usernameField"
+                    Layout.fillWidth: true
+                    label: L10n.t("username")
+                    onAccepted: password.forceActiveFocus()
+                }
+                TextField {
+                    id: password
+                    objectName: "passwordField"
+                    Layout.fillWidth: true
+                    label: L10n.t("password")
+                    echoMode: TextInput.Password
+                    onAccepted: {
+                        if (!dialog.busy)
+                            dialog.submit();
+                    }
+                }
+            }
+        }
+
+        Button {
+            objectName: "scanTextButton"
+            Layout.fillWidth: true
+            outlined: true
+            glyph: "document_scanner"
+            text: L10n.t("scan_text")
+            enabled: !dialog.busy
+            onClicked: dialog.scan(ticketOcrScreen)
+        }
+        Button {
+            objectName: "scanQrButton"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: L10n.t("scan_qr")
+            enabled: !dialog.busy
+            onClicked: dialog.scan(qrScanScreen)
+        }
+        Label {
+            objectName: "connectError"
+            Layout.fillWidth: true
+            visible: dialog.hasError
+            text: dialog.error
+            color: FluentTheme.error
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: Item {
+        implicitHeight: actions.implicitHeight + 16
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "cancelButton"
+                flat: true
+                text: L10n.t("cancel")
+                enabled: !dialog.busy
+                onClicked: dialog.finish(false)
+            }
+            Button {
+                objectName: "connectButton"
+                glyph: "wifi_password"
+                busy: dialog.busy
+                text: L10n.t("connect")
+                enabled: !dialog.busy
+                onClicked: dialog.submit()
+            }
+        }
+    }
+
+    Component { id: ticketOcrScreen; TicketOcrScreen {} }
+    Component { id: qrScanScreen; QrScanScreen {} }
+
+    // The voucher field takes the focus after the first frame, the user-name field after
+    // the next frame once the member tab is chosen.
+    Timer {
+        id: focusVoucher
+        interval: 0
+        onTriggered: {
+            if (dialog.isOpen)
+                voucher.forceActiveFocus();
+        }
+    }
+    Timer {
+        id: focusUsername
+        interval: 0
+        onTriggered: {
+            if (dialog.isOpen && tabs.currentIndex === 1)
+                username.forceActiveFocus();
+        }
+    }
+    onOpened: focusVoucher.restart()
+    onAboutToHide: closing = true
+    onClosed: closing = true
+    Component.onDestruction: life.alive = false
+}

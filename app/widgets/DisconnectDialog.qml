@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// Asks for confirmation before the logout; disconnects nothing itself.
+Dialog {
+    id: dialog
+    objectName: "disconnectDialog"
+    signal finished(var result)
+
+    title: L10n.t("disconnect")
+
+    function answer(result) {
+        finished(result);
+        close();
+    }
+
+    contentItem: Label {
+        text: L10n.t("disconnect_confirm")
+        wrapMode: Text.Wrap
+    }
+
+    footer: Item {
+        implicitHeight: actions.implicitHeight + 16
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "disconnectCancel"
+                flat: true
+                text: L10n.t("cancel")
+                onClicked: dialog.answer(false)
+            }
+            Button {
+                objectName: "disconnectConfirm"
+                text: L10n.t("disconnect")
+                onClicked: dialog.answer(true)
+            }
+        }
+    }
+}

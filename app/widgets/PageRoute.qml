@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+
+// A full page opened for a result above the page stack and any dialog. The page reports
+// its result through its finished(result) signal; the route then closes and goes.
+Popup {
+    id: route
+    property Component pageComponent
+    property var pageProperties: ({})
+    property Item page: null
+    signal finished(var result)
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    background: null
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
+    Overlay.modal: Item {}
+
+    contentItem: Item {
+        id: holder
+    }
+
+    function finish(result) {
+        if (!visible)
+            return;
+        close();
+        finished(result);
+    }
+
+    Component.onCompleted: {
+        page = pageComponent.createObject(holder, pageProperties);
+        page.anchors.fill = holder;
+        page.finished.connect(route.finish);
+    }
+    onClosed: destroy(500)
+}

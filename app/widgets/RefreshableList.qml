@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import VorlaFluent
+
+// A vertically scrolling list with pull-to-refresh: pulling the content down past the
+// threshold runs refreshAction (a function that returns a task) and keeps the indicator until
+// that task has finished.
+Flickable {
+    id: list
+    default property alias content: column.data
+    property var refreshAction: null
+    property real threshold: 64
+    property real listPadding: 8
+    property real spacing: 0
+    property bool refreshing: false
+    property var life: ({ alive: true })
+    Component.onDestruction: life.alive = false
+
+    contentWidth: width
+    contentHeight: column.implicitHeight + 2 * listPadding
+    boundsBehavior: Flickable.DragOverBounds
+    clip: true
+    topMargin: refreshing ? 56 : 0
+    Behavior on topMargin { NumberAnimation { duration: 150 } }
+    ScrollBar.vertical: ScrollBar {}
+
+    function pullRefresh() {
+        if (refreshing || !refreshAction)
+            return;
+        refreshing = true;
+        const life = list.life;
+        const task = refreshAction();
+        if (!task) {
+            refreshing = false;
+            return;
+        }
+        task.then(function() {
+            if (life.alive)
+                list.refreshing = false;
+        });
+    }
+
+    onDragEnded: {
+        if (contentY < -threshold)
+            pullRefresh();
+    }
+
+    Column {
+        id: column
+        x: list.listPadding
+        y: list.listPadding
+        width: list.width - 2 * list.listPadding
+        spacing: list.spacing
+    }
+
+    // The pull indicator: follows the pull, spins while refreshing.
+    Rectangle {
+        id: indicator
+        objectName: "pullIndicator"
+        readonly property real pulled: Math.min(-list.contentY, list.threshold * 1.5)
+        visible: list.refreshing || pulled > 4
+        width: 40
+        height: 40
+        radius: 20
+        x: (list.width - width) / 2
+        y: list.refreshing ? 8 - list.topMargin : list.contentY + Math.max(pulled - height, -height)
+        color: FluentTheme.surface
+        border.color: FluentTheme.stroke
+        border.width: 1
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            strokeWidth: 3
+            running: list.refreshing
+            visible: list.refreshing
+        }
+        Icon {
+            anchors.centerIn: parent
+            visible: !list.refreshing
+            name: "refresh"
+            color: FluentTheme.accent
+            rotation: indicator.pulled / list.threshold * 270
+            opacity: Math.min(1, indicator.pulled / list.threshold)
+        }
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The detailed view of one session reading: header, figure rows and the plan section.
+// It only displays; rows come from the home screen's view of the snapshot.
+Card {
+    id: card
+    objectName: "sessionStatsCard"
+    property var rows: []
+    property var planRows: []
+    property string sourceKey: "source_html"
+    property string modeKey: "user_mode_user"
+
+    Column {
+        width: parent.width
+        spacing: 10
+
+        // Header.
+        RowLayout {
+            width: parent.width
+            spacing: 8
+            Icon {
+                name: "monitor_heart"
+                color: FluentTheme.primary
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t("session_title")
+                font: FluentTheme.titleSmall
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "sourceText"
+                Layout.maximumWidth: card.availableWidth * 0.45
+                text: L10n.t("source_label") + L10n.t(card.sourceKey)
+                font: FluentTheme.bodySmall
+                color: FluentTheme.secondaryText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignRight
+            }
+            Chip {
+                objectName: "modeChip"
+                text: L10n.t(card.modeKey)
+            }
+        }
+        Divider { width: parent.width }
+
+        // Rows are positioned, not laid out, and keyed by index, so that a new reading
+        // only updates their texts.
+        Column {
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: card.rows.length
+                StatsRow {
+                    required property int index
+                    readonly property var entry: card.rows[index] || ({})
+                    objectName: "stat_" + (entry.labelKey || "")
+                    width: parent.width
+                    icon: entry.icon || ""
+                    label: L10n.t(entry.labelKey || "")
+                    value: entry.value || ""
+                }
+            }
+        }
+        Divider { width: parent.width }
+
+        // Plan section.
+        RowLayout {
+            objectName: "noPlan"
+            width: parent.width
+            visible: card.planRows.length === 0
+            spacing: 8
+            Icon {
+                name: "info_outline"
+                color: FluentTheme.muted
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t("no_plan")
+                font: FluentTheme.bodySmall
+                color: FluentTheme.secondaryText
+                wrapMode: Text.Wrap
+            }
+        }
+        RowLayout {
+            objectName: "planTitle"
+            width: parent.width
+            visible: card.planRows.length > 0
+            spacing: 8
+            Icon {
+                name: "badge"
+                color: FluentTheme.primary
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t("plan_title")
+                font: FluentTheme.titleSmall
+            }
+        }
+        Column {
+            width: parent.width
+            visible: card.planRows.length > 0
+            spacing: 10
+            Repeater {
+                model: card.planRows.length
+                StatsRow {
+                    required property int index
+                    readonly property var entry: card.planRows[index] || ({})
+                    objectName: "plan_" + (entry.labelKey || "")
+                    width: parent.width
+                    icon: entry.icon || ""
+                    label: L10n.t(entry.labelKey || "")
+                    value: entry.value || ""
+                    tooltip: entry.tooltipKey ? L10n.t(entry.tooltipKey) : ""
+                }
+            }
+        }
+    }
+}
