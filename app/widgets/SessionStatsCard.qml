@@ -30,7 +30,7 @@ Card {
                 Layout.fillWidth: true
                 text: L10n.t("session_title")
                 font: FluentTheme.titleSmall
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             Label {
                 objectName: "sourceText"

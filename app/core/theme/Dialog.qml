@@ -9,7 +9,8 @@ T.Dialog {
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
-    width: parent ? Math.min(parent.width - 48, Math.max(implicitWidth, 280)) : implicitWidth
+    // A fixed width: content that wraps takes its height from it.
+    width: parent ? Math.min(parent.width - 48, 400) : 360
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding,
                             implicitHeaderWidth, implicitFooterWidth)

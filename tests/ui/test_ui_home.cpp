@@ -1,0 +1,364 @@
+// The home screen, driven offscreen in the real root over the zone simulator and the fake
+// netsh: its state blocks, the REST warning, the voucher flag, refreshing, the disconnect
+// confirmation, the purchase link and the ticket login.
+
+#include "ui_fixture.h"
+
+#include "providers/session_controller.h"
+#include "services/purchase_link_service.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+
+class UiHomeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { UrlLauncher::setLaunchFunction({}); }
+
+    void loadingHintBeforeTheFirstReading() {
+        UiOptions options;
+        // The adapter takes its time: the automatic attempt has not produced a reading yet.
+        options.netshState[QStringLiteral("hang")] =
+            QJsonArray{QStringLiteral("netsh wlan show interfaces")};
+        options.netshState[QStringLiteral("hangMs")] = 3000;
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+
+        QVERIFY(ui.waitShown(QStringLiteral("loadingHint")));
+        QVERIFY(!ui.shown(QStringLiteral("loadingSpinner")));
+        QVERIFY(ui.shown(QStringLiteral("purchaseCard")));
+        for (const char* block : {"sessionHero", "statusBanner", "emptyState", "restWarning"})
+            QVERIFY2(!ui.shown(QString::fromLatin1(block)), block);
+        QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
+
+        // A refresh under way: the spinner, and the refresh button is disabled.
+        ui.controller()->refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("loadingSpinner")));
+        QVERIFY(!ui.item(QStringLiteral("refreshButton"))->isEnabled());
+        QVERIFY(ui.waitFor([&] { return ui.controller()->snapshot().has_value(); }, 15000));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(!ui.shown(QStringLiteral("loadingHint")));
+        QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
+    }
+
+    void disconnectedBlock() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.shown(QStringLiteral("statusBanner")));
+        QVERIFY(!ui.shown(QStringLiteral("sessionHero")));
+        QCOMPARE(ui.text(QStringLiteral("statusTitle")), ui.tr(QStringLiteral("disconnected")));
+        QCOMPARE(ui.text(QStringLiteral("statusNetwork")),
+                 ui.tr(QStringLiteral("network")) + ui.zone().ssid);
+        QCOMPARE(ui.text(QStringLiteral("emptyText")), ui.tr(QStringLiteral("no_session")));
+        QCOMPARE(ui.item(QStringLiteral("emptyIcon"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("muted")));
+        QVERIFY(ui.connectionButton(QStringLiteral("connect")));
+        QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
+    }
+
+    void connectedBlock() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        QVERIFY(ui.shown(QStringLiteral("disconnectCard")));
+        QVERIFY(ui.shown(QStringLiteral("sessionDetails")));
+        QVERIFY(!ui.shown(QStringLiteral("statusBanner")));
+        QVERIFY(!ui.shown(QStringLiteral("emptyState")));
+        QVERIFY(ui.connectionButton(QStringLiteral("disconnect")));
+        QVERIFY(!ui.connectionButton(QStringLiteral("connect")));
+
+        QCOMPARE(ui.text(QStringLiteral("userChip")), UiFixture::demoVoucher());
+        // One hour allowed, 14 min 23 s used.
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), QStringLiteral("45 min 37 s"));
+        QCOMPARE(ui.item(QStringLiteral("heroTimeLeft"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("text")));
+        QCOMPARE(ui.text(QStringLiteral("percentText")), QStringLiteral("24 %"));
+        QVERIFY(ui.shown(QStringLiteral("gauge")));
+        QVERIFY(ui.shown(QStringLiteral("fact_address")));
+
+        // Ten minutes before the end the time left turns to the error colour.
+        ui.sim.advance(seconds(35 * 60 + 37));
+        ui.refresh();
+        QTRY_COMPARE(ui.text(QStringLiteral("heroTimeLeft")), QStringLiteral("10 min 0 s"));
+        QCOMPARE(ui.item(QStringLiteral("heroTimeLeft"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("error")));
+        QCOMPARE(ui.item(QStringLiteral("gaugeFill"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("error")));
+    }
+
+    void detailsStayUnfoldedAcrossRefreshes() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        QVERIFY(!ui.shown(QStringLiteral("sessionStatsCard")));
+        QVERIFY(ui.click(QStringLiteral("detailsToggle")));
+        QVERIFY(ui.waitShown(QStringLiteral("sessionStatsCard")));
+        QCOMPARE(ui.text(QStringLiteral("detailsToggle")), ui.tr(QStringLiteral("hide_details")));
+        QCOMPARE(ui.text(QStringLiteral("sourceText")),
+                 ui.tr(QStringLiteral("source_label")) + ui.tr(QStringLiteral("source_rest")));
+        QVERIFY(ui.shown(QStringLiteral("plan_profile")));
+        QVERIFY(!ui.shown(QStringLiteral("noPlan")));
+
+        ui.sim.advance(seconds(30));
+        ui.refresh();
+        QVERIFY(ui.shown(QStringLiteral("sessionStatsCard")));
+
+        // The session ends: the panel goes, and starts folded the next time.
+        ui.sim.endSession(UiFixture::demoVoucher());
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.startSession());
+        QVERIFY(!ui.shown(QStringLiteral("sessionStatsCard")));
+    }
+
+    void expiredBlock() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.expireVoucher());
+        QTRY_COMPARE(ui.text(QStringLiteral("statusTitle")), ui.tr(QStringLiteral("expired")));
+        QCOMPARE(ui.text(QStringLiteral("emptyText")),
+                 ui.tr(QStringLiteral("voucher_expired_hint")));
+        QCOMPARE(ui.item(QStringLiteral("statusIcon"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("error")));
+        QCOMPARE(ui.item(QStringLiteral("emptyIcon"))->property("name").toString(),
+                 QStringLiteral("event_busy"));
+        // The expired form still offers both ways in.
+        QVERIFY(ui.connectionButton(QStringLiteral("connect")));
+        QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
+    }
+
+    void restWarningOnlyForStatusPageFigures() {
+        // With the wrong API password the figures come from the status page.
+        {
+            UiOptions options;
+            options.api = UiOptions::Api::WrongPassword;
+            UiFixture ui;
+            QVERIFY2(ui.start(options), qPrintable(ui.error));
+            QVERIFY(ui.startSession());
+            QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("html"));
+            QVERIFY(ui.waitShown(QStringLiteral("restWarning")));
+            const QString key = *ui.controller()->restWarning();
+            QCOMPARE(ui.text(QStringLiteral("restWarningMessage")), ui.tr(key));
+            QVERIFY(ui.click(QStringLiteral("restWarningSettings")));
+            QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+        }
+        // With the API answering, no warning.
+        {
+            UiFixture ui;
+            QVERIFY2(ui.start(), qPrintable(ui.error));
+            QVERIFY(ui.startSession());
+            QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("rest"));
+            ui.settle();
+            QVERIFY(!ui.shown(QStringLiteral("restWarning")));
+        }
+    }
+
+    void voucherFlagFromTheUserName_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("modeKey");
+        QTest::newRow("VC prefix counts as a voucher") << "VC-1234"
+                                                       << "user_mode_voucher";
+        QTest::newRow("a member") << "rindra"
+                                  << "user_mode_user";
+    }
+
+    void voucherFlagFromTheUserName() {
+        QFETCH(QString, user);
+        QFETCH(QString, modeKey);
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        // A session opened elsewhere: nothing remembered, no voucher mode stored.
+        ui.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-1234")));
+        QVERIFY(ui.sim.openSession(user));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        QVERIFY(!ui.controller()->isVoucher().has_value());
+        QVERIFY(ui.click(QStringLiteral("detailsToggle")));
+        QVERIFY(ui.waitShown(QStringLiteral("modeChip")));
+        QCOMPARE(ui.text(QStringLiteral("modeChip")), ui.tr(modeKey));
+    }
+
+    void pullToRefreshWaitsForTheRefresh() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        // The next refresh takes a while: the adapter answers slowly.
+        ui.netsh->set(QStringLiteral("hang"),
+                      QJsonArray{QStringLiteral("netsh wlan show interfaces")});
+        ui.netsh->set(QStringLiteral("hangMs"), 600);
+
+        QQuickItem* list = ui.item(QStringLiteral("homeList"));
+        const QPoint from = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
+        QTest::mousePress(ui.view.get(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int dy = 10; dy <= 200; dy += 10) {
+            QTest::mouseMove(ui.view.get(), from + QPoint(0, dy), 10);
+        }
+        QTest::mouseRelease(ui.view.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 200),
+                            10);
+
+        QVERIFY(ui.waitFor([&] { return list->property("refreshing").toBool(); }, 2000));
+        QVERIFY(ui.controller()->loading());
+        QVERIFY(ui.shown(QStringLiteral("pullIndicator")));
+        // The indicator stays until the refresh is over, then goes.
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->loading(); }, 10000));
+        QVERIFY(ui.waitFor([&] { return !list->property("refreshing").toBool(); }, 2000));
+    }
+
+    void disconnectAsksFirst() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+
+        // Declining changes nothing and shows nothing.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.click(QStringLiteral("disconnectCancel")));
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+        QVERIFY(ui.snackBarTexts().isEmpty());
+
+        // Dismissing it by a click outside counts as declining.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QTest::mouseClick(ui.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 770));
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+
+        // Confirming logs out and shows the login service's message.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.click(QStringLiteral("disconnectConfirm")));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+        QVERIFY(!ui.sim.hasSession(UiFixture::demoVoucher()));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+    }
+
+    void purchasePage() {
+        QList<QUrl> launched;
+        UrlLauncher::setLaunchFunction([&](const QUrl& url) {
+            launched.append(url);
+            return true;
+        });
+        {
+            UiFixture ui;
+            QVERIFY2(ui.start(), qPrintable(ui.error));
+            QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+            QVERIFY(ui.click(QStringLiteral("buyButton")));
+            QVERIFY(ui.waitFor([&] { return launched.size() == 1; }));
+            QCOMPARE(launched[0], QUrl(ui.zone().purchaseUrl));
+            ui.settle();
+            QVERIFY(ui.snackBarTexts().isEmpty());
+        }
+        // A scheme other than http or https never reaches the browser.
+        {
+            UiOptions options;
+            options.purchaseUrl = QStringLiteral("ftp://wifizone.vorla.example/vouchers");
+            UiFixture ui;
+            QVERIFY2(ui.start(options), qPrintable(ui.error));
+            QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+            QVERIFY(ui.click(QStringLiteral("buyButton")));
+            QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+            QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("url_open_failed"))});
+            QCOMPARE(launched.size(), 1);
+        }
+        // No purchase page: no card.
+        {
+            UiOptions options;
+            options.purchaseUrl = QStringLiteral("   ");
+            UiFixture ui;
+            QVERIFY2(ui.start(options), qPrintable(ui.error));
+            QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+            QVERIFY(!ui.shown(QStringLiteral("purchaseCard")));
+        }
+    }
+
+    void ticketLoginTrustsTheSnapshot() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
+
+        // Meanwhile the session of the demo voucher became active; the code read from the
+        // ticket is wrong, so the login itself fails.
+        QVERIFY(ui.sim.openSession(UiFixture::demoVoucher()));
+        ui.refresh();
+        QMetaObject::invokeMethod(ui.find(QStringLiteral("ticketOcrScreen")), "finished",
+                                  Q_ARG(QVariant, QStringLiteral("WRONG1")));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
+        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
+    }
+
+    void ticketLoginReportsTheMessageWithoutASession() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
+        QMetaObject::invokeMethod(ui.find(QStringLiteral("ticketOcrScreen")), "finished",
+                                  Q_ARG(QVariant, QStringLiteral("WRONG1")));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+        QVERIFY(ui.snackBarTexts()[0] != ui.tr(QStringLiteral("connect_success")));
+        QVERIFY(!ui.sim.hasSession(QStringLiteral("WRONG1")));
+    }
+
+    void backingOutOfTheScanScreens() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
+        QCOMPARE(ui.text(QStringLiteral("scanTextError")),
+                 ui.tr(QStringLiteral("scan_text_error")));
+
+        // From the QR screen, back returns to the ticket screen, not to its caller.
+        QVERIFY(ui.click(QStringLiteral("switchToQr")));
+        QVERIFY(ui.waitShown(QStringLiteral("qrScanScreen")));
+        QVERIFY(ui.click(
+            qobject_cast<QQuickItem*>(ui.find(QStringLiteral("qrScanScreen"))
+                                          ->findChild<QObject*>(QStringLiteral("appBarBack")))));
+        QVERIFY(ui.waitGone(QStringLiteral("qrScanScreen")));
+        QVERIFY(ui.shown(QStringLiteral("ticketOcrScreen")));
+
+        // Back from the ticket screen ends the ticket login without a message.
+        QVERIFY(ui.click(QStringLiteral("appBarBack")));
+        QVERIFY(ui.waitGone(QStringLiteral("ticketOcrScreen")));
+        ui.settle();
+        QVERIFY(ui.snackBarTexts().isEmpty());
+        QVERIFY(!ui.shown(QStringLiteral("connectingDialog")));
+        QVERIFY(ui.shown(QStringLiteral("emptyState")));
+    }
+
+    void wifiStepFailureEndsTheConnectFlow() {
+        UiOptions options;
+        // Not on a zone network, and none of them is in range.
+        options.netshState[QStringLiteral("currentSsid")] = QString();
+        options.netshState[QStringLiteral("inRange")] = QJsonArray{};
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("connectingDialog")));
+        QCOMPARE(ui.text(QStringLiteral("connectingMessage")),
+                 ui.tr(QStringLiteral("wifi_connecting")));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }, 15000));
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_connect_failed"))});
+        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
+        QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
+    }
+};
+
+QTEST_MAIN(UiHomeTest)
+#include "test_ui_home.moc"

@@ -1,0 +1,297 @@
+#include "ui_fixture.h"
+
+#include "core/theme/system_color_scheme.h"
+#include "core/utils/clock.h"
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
+#include "data/sources/hotspot_status_parser.h"
+#include "data/sources/routeros_api_client.h"
+#include "providers/session_controller.h"
+#include "services/windows_wifi_service.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+void collect(QObject* object, const QString& name, QList<QObject*>& found, QSet<QObject*>& seen) {
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    if (object->objectName() == name)
+        found.append(object);
+    for (QObject* child : object->children())
+        collect(child, name, found, seen);
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+        for (QQuickItem* child : item->childItems())
+            collect(child, name, found, seen);
+}
+
+bool visibleOnScreen(QObject* object) {
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item)
+        return object && object->property("visible").toBool();
+    return item->isVisible() && item->window() && item->opacity() > 0.0;
+}
+} // namespace
+
+UiFixture::UiFixture() = default;
+
+UiFixture::~UiFixture() {
+    view.reset();
+    Clock::setNowFunction({});
+    SystemColorScheme::instance()->setOverride(std::nullopt);
+}
+
+bool UiFixture::start(const UiOptions& options) {
+    if (options.loadDemoZone && !sim.loadJsonFile(QStringLiteral(VORLA_DEMO_ZONE_FILE), &error))
+        return false;
+    if (!sim.listenHttp() || !sim.listenApi()) {
+        error = QStringLiteral("the simulator does not listen");
+        return false;
+    }
+
+    ZoneConfig zone = ZoneConfig::shipped();
+    zone.gatewayIp = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
+    zone.apiPort = QString::number(sim.apiPort());
+    zone.purchaseUrl = options.purchaseUrl;
+    switch (options.api) {
+    case UiOptions::Api::Right:
+        zone.apiPassword = QStringLiteral("demo-sim-api");
+        break;
+    case UiOptions::Api::WrongPassword:
+        zone.apiPassword = QStringLiteral("not-the-password");
+        break;
+    case UiOptions::Api::None:
+        zone.apiUser.clear();
+        zone.apiPassword.clear();
+        break;
+    }
+
+    QJsonObject netshState = options.netshState;
+    if (!netshState.contains(QLatin1String("currentSsid")))
+        netshState[QStringLiteral("currentSsid")] = zone.ssid;
+    netsh = std::make_unique<FakeNetsh>(netshState);
+
+    {
+        QSettings seed(settingsPath(), QSettings::IniFormat);
+        seed.setValue(QStringLiteral("vorla_locale"), options.locale);
+        seed.sync();
+    }
+
+    SystemColorScheme::instance()->setOverride(options.dark);
+    view = std::make_unique<QQuickView>();
+    view->resize(440, 780);
+    view->setMinimumSize(QSize(440, 780));
+    view->setMaximumSize(QSize(440, 780));
+
+    BootstrapOptions bootstrapOptions;
+    bootstrapOptions.zone = zone;
+    bootstrapOptions.settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
+    holder = QCoro::waitFor(bootstrap(view.get(), std::move(bootstrapOptions)));
+    if (!holder) {
+        error = QStringLiteral("bootstrap gave no holder");
+        return false;
+    }
+    holder->controller();
+    _shortenTimeLimits();
+    if (!attachRoot(*view, holder)) {
+        error = QStringLiteral("the root did not load");
+        return false;
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) {
+        error = QStringLiteral("the window was not exposed");
+        return false;
+    }
+    return true;
+}
+
+void UiFixture::_shortenTimeLimits() {
+    HotspotRepository* repository = holder->repository();
+    repository->apiClient->connectTimeout = seconds(2);
+    repository->apiClient->readTimeout = seconds(2);
+    repository->apiClient->settlePause = milliseconds(0);
+    repository->statusParser->requestTimeout = seconds(2);
+    repository->hotspotLogin->requestTimeout = seconds(2);
+    repository->hotspotLogin->verifyPause = milliseconds(20);
+    // Nothing listens on the gateway's port 80 here: this computer is the loopback address.
+    repository->localIpForGateway = [](QString) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("127.0.0.1");
+    };
+    if (WindowsWifiService* wifi = holder->wifi()) {
+        wifi->connectTimeout = seconds(2);
+        wifi->pollInterval = milliseconds(20);
+        wifi->processTimeout = seconds(5);
+    }
+}
+
+SessionController* UiFixture::controller() const {
+    return holder ? holder->controller() : nullptr;
+}
+
+QQuickItem* UiFixture::root() const {
+    return view ? view->rootObject() : nullptr;
+}
+
+ZoneConfig UiFixture::zone() const {
+    return controller()->zone();
+}
+
+QList<QObject*> UiFixture::findAll(const QString& objectName) const {
+    QList<QObject*> found;
+    QSet<QObject*> seen;
+    if (view) {
+        collect(view->contentItem(), objectName, found, seen);
+        collect(view->rootObject(), objectName, found, seen);
+    }
+    return found;
+}
+
+QObject* UiFixture::find(const QString& objectName) const {
+    const QList<QObject*> all = findAll(objectName);
+    for (QObject* object : all)
+        if (visibleOnScreen(object))
+            return object;
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+QQuickItem* UiFixture::item(const QString& objectName) const {
+    return qobject_cast<QQuickItem*>(find(objectName));
+}
+
+bool UiFixture::shown(const QString& objectName) const {
+    for (QObject* object : findAll(objectName))
+        if (visibleOnScreen(object))
+            return true;
+    return false;
+}
+
+QString UiFixture::text(const QString& objectName) const {
+    QObject* object = find(objectName);
+    return object ? object->property("text").toString() : QString();
+}
+
+bool UiFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool UiFixture::waitShown(const QString& objectName, int timeoutMs) const {
+    return waitFor([&] { return shown(objectName); }, timeoutMs);
+}
+
+bool UiFixture::waitGone(const QString& objectName, int timeoutMs) const {
+    return waitFor([&] { return !shown(objectName); }, timeoutMs);
+}
+
+bool UiFixture::click(QQuickItem* target) {
+    if (!target || !visibleOnScreen(target))
+        return false;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+bool UiFixture::click(const QString& objectName) {
+    return click(item(objectName));
+}
+
+void UiFixture::typeText(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, view.get(), Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+void UiFixture::pressKey(Qt::Key key) {
+    QTest::keyClick(view.get(), key);
+}
+
+void UiFixture::settle(int ms) const {
+    QTest::qWait(ms);
+}
+
+QImage UiFixture::grab() {
+    return view->grabWindow();
+}
+
+QVariant UiFixture::evaluate(const QString& expression) const {
+    QQmlExpression js(qmlContext(root()), root(), expression);
+    bool undefined = false;
+    const QVariant value = js.evaluate(&undefined);
+    return js.hasError() ? QVariant() : value;
+}
+
+QColor UiFixture::themeColor(const QString& role) const {
+    return evaluate(QStringLiteral("FluentTheme.") + role).value<QColor>();
+}
+
+QString UiFixture::tr(const QString& key) const {
+    return controller()->tr(key);
+}
+
+QQuickItem* UiFixture::connectionButton(const QString& key) const {
+    return item(QStringLiteral("connection_action_") + tr(key));
+}
+
+bool UiFixture::openConnectDialog() {
+    return waitShown(QStringLiteral("emptyState")) &&
+           click(connectionButton(QStringLiteral("connect"))) &&
+           waitShown(QStringLiteral("voucherField"));
+}
+
+bool UiFixture::startSession() {
+    connectVoucher(demoVoucher());
+    sim.advance(seconds(14 * 60 + 23));
+    sim.addTraffic(demoVoucher(), 18'432'000, 246'800'000);
+    refresh();
+    return waitShown(QStringLiteral("sessionHero"));
+}
+
+bool UiFixture::expireVoucher() {
+    HotspotSim::User user =
+        HotspotSim::User::voucher(QStringLiteral("VXEXPR"), QStringLiteral("ticket-1h"));
+    user.limitUptimeSeconds = 3600;
+    user.comment = QLocale::c()
+                       .toString(QDateTime::currentDateTime().addSecs(120),
+                                 QStringLiteral("MMM/dd/yyyy HH:mm:ss"))
+                       .toLower();
+    sim.addUser(user);
+    connectVoucher(QStringLiteral("VXEXPR"));
+    if (!controller()->snapshot() || !controller()->snapshot()->connected)
+        return false;
+    sim.endSession(QStringLiteral("VXEXPR"));
+    Clock::setNowFunction([] { return QDateTime::currentDateTime().addSecs(600); });
+    refresh();
+    return controller()->voucherExpired();
+}
+
+void UiFixture::refresh() {
+    QCoro::waitFor(controller()->refresh());
+}
+
+QString UiFixture::connectVoucher(const QString& code) {
+    return QCoro::waitFor(controller()->connect(code, code, true));
+}
+
+QStringList UiFixture::snackBarTexts() const {
+    QStringList texts;
+    QObject* host = find(QStringLiteral("snackBars"));
+    if (!host)
+        return texts;
+    for (const QVariant& entry : host->property("history").toList())
+        texts.append(entry.toMap().value(QStringLiteral("text")).toString());
+    return texts;
+}

@@ -1,0 +1,225 @@
+// Renders every screen and state of the interface to PNG files, from the real program
+// state against the zone simulator on loopback (see UiFixture).
+//
+//   ui_screenshots OUTPUT_DIR [--lang fr,en,mg] [--theme light,dark] [--state a,b,...]
+//
+// Files are named <state>-<lang>-<theme>.png.
+
+#include "ui_fixture.h"
+
+#include "core/utils/clock.h"
+#include "providers/session_controller.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QPainter>
+#include <QQuickItem>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Shot {
+    QString state;
+    std::function<bool(UiFixture&)> prepare;
+    std::function<void(UiOptions&)> options = [](UiOptions&) {};
+};
+
+bool clickAndWait(UiFixture& ui, const QString& item, const QString& shown) {
+    return ui.click(item) && ui.waitShown(shown);
+}
+
+// The list of the home screen scrolled to its end.
+void scrollToEnd(UiFixture& ui, const QString& list) {
+    QQuickItem* flick = ui.item(list);
+    if (!flick)
+        return;
+    const double end = qMax(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    flick->setProperty("contentY", end);
+}
+
+bool startSession(UiFixture& ui) {
+    return ui.startSession();
+}
+
+bool openConnectDialog(UiFixture& ui) {
+    return ui.openConnectDialog();
+}
+
+QList<Shot> shots() {
+    return {
+        {QStringLiteral("home-loading"),
+         [](UiFixture& ui) {
+             // The adapter does not answer yet: the first reading is still to come.
+             ui.controller()->refresh();
+             return ui.waitShown(QStringLiteral("loadingSpinner"));
+         },
+         [](UiOptions& o) {
+             o.netshState[QStringLiteral("hang")] =
+                 QJsonArray{QStringLiteral("netsh wlan show interfaces")};
+             o.netshState[QStringLiteral("hangMs")] = 20000;
+         }},
+        {QStringLiteral("home-disconnected"),
+         [](UiFixture& ui) { return ui.waitShown(QStringLiteral("emptyState")); }},
+        {QStringLiteral("home-connected"), [](UiFixture& ui) { return startSession(ui); }},
+        {QStringLiteral("home-details"),
+         [](UiFixture& ui) {
+             if (!startSession(ui) || !ui.click(QStringLiteral("detailsToggle")) ||
+                 !ui.waitShown(QStringLiteral("sessionStatsCard")))
+                 return false;
+             ui.settle();
+             scrollToEnd(ui, QStringLiteral("homeList"));
+             return true;
+         }},
+        {QStringLiteral("home-expired"),
+         [](UiFixture& ui) {
+             return ui.expireVoucher() && ui.waitShown(QStringLiteral("emptyState"));
+         }},
+        {QStringLiteral("home-rest-warning"), [](UiFixture& ui) { return startSession(ui); },
+         [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
+        {QStringLiteral("connect-voucher"), [](UiFixture& ui) { return openConnectDialog(ui); }},
+        {QStringLiteral("connect-member"),
+         [](UiFixture& ui) {
+             if (!openConnectDialog(ui) || !ui.click(QStringLiteral("memberTab")))
+                 return false;
+             ui.settle();
+             ui.typeText(QStringLiteral("rindra"));
+             return true;
+         }},
+        {QStringLiteral("connect-error"),
+         [](UiFixture& ui) {
+             return openConnectDialog(ui) && ui.click(QStringLiteral("connectButton")) &&
+                    ui.waitShown(QStringLiteral("connectError"));
+         }},
+        {QStringLiteral("settings"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    clickAndWait(ui, QStringLiteral("settingsButton"),
+                                 QStringLiteral("settingsScreen"));
+         }},
+        {QStringLiteral("about"),
+         [](UiFixture& ui) {
+             return clickAndWait(ui, QStringLiteral("infoButton"), QStringLiteral("infoScreen"));
+         }},
+        {QStringLiteral("about-end"),
+         [](UiFixture& ui) {
+             if (!clickAndWait(ui, QStringLiteral("infoButton"), QStringLiteral("infoScreen")))
+                 return false;
+             ui.settle();
+             QQuickItem* screen = ui.item(QStringLiteral("infoScreen"));
+             for (QQuickItem* child : screen->findChildren<QQuickItem*>())
+                 if (child->inherits("QQuickFlickable")) {
+                     child->setProperty(
+                         "contentY",
+                         qMax(0.0, child->property("contentHeight").toDouble() - child->height()));
+                     break;
+                 }
+             return true;
+         }},
+        {QStringLiteral("scan-ticket"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    clickAndWait(ui, QStringLiteral("scanTicketButton"),
+                                 QStringLiteral("ticketOcrScreen"));
+         }},
+        {QStringLiteral("scan-qr"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    clickAndWait(ui, QStringLiteral("scanTicketButton"),
+                                 QStringLiteral("ticketOcrScreen")) &&
+                    clickAndWait(ui, QStringLiteral("switchToQr"), QStringLiteral("qrScanScreen"));
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("Output folder"));
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("Languages"), QStringLiteral("list"),
+                      QStringLiteral("fr,en,mg")});
+    parser.addOption({QStringLiteral("theme"), QStringLiteral("Themes"), QStringLiteral("list"),
+                      QStringLiteral("light,dark")});
+    parser.addOption(
+        {QStringLiteral("state"), QStringLiteral("States (default: all)"), QStringLiteral("list")});
+    parser.addOption({QStringLiteral("sheet"),
+                      QStringLiteral("Also writes all pictures side by side, at half size, to this "
+                                     "file (for review)"),
+                      QStringLiteral("file")});
+    parser.addHelpOption();
+    parser.process(application);
+    if (parser.positionalArguments().isEmpty())
+        parser.showHelp(2);
+
+    const QDir output(parser.positionalArguments().first());
+    QDir().mkpath(output.path());
+    const QStringList languages = parser.value(QStringLiteral("lang")).split(QLatin1Char(','));
+    const QStringList themes = parser.value(QStringLiteral("theme")).split(QLatin1Char(','));
+    const QStringList states = parser.isSet(QStringLiteral("state"))
+                                   ? parser.value(QStringLiteral("state")).split(QLatin1Char(','))
+                                   : QStringList();
+
+    int failures = 0;
+    QList<QImage> written;
+    for (const Shot& shot : shots()) {
+        if (!states.isEmpty() && !states.contains(shot.state))
+            continue;
+        for (const QString& language : languages) {
+            for (const QString& theme : themes) {
+                UiOptions options;
+                options.locale = language;
+                options.dark = theme == QLatin1String("dark");
+                shot.options(options);
+                Clock::setNowFunction({});
+                const QString name =
+                    QStringLiteral("%1-%2-%3.png").arg(shot.state, language, theme);
+                bool ok = false;
+                {
+                    UiFixture ui;
+                    if (ui.start(options)) {
+                        ui.settle();
+                        ok = shot.prepare(ui);
+                        ui.settle(450);
+                        if (ok) {
+                            const QImage picture = ui.grab();
+                            ok = picture.save(output.filePath(name));
+                            written.append(picture);
+                        }
+                    } else {
+                        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(ui.error));
+                    }
+                }
+                std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(name));
+                std::fflush(stdout);
+                if (!ok)
+                    ++failures;
+            }
+        }
+    }
+    Clock::setNowFunction({});
+    if (parser.isSet(QStringLiteral("sheet")) && !written.isEmpty()) {
+        const int columns = qMin(4, int(written.size()));
+        const int rows = (int(written.size()) + columns - 1) / columns;
+        const QSize cell(220, 390);
+        QImage sheet(cell.width() * columns + 4 * (columns - 1),
+                     cell.height() * rows + 4 * (rows - 1), QImage::Format_RGB32);
+        sheet.fill(Qt::magenta);
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int i = 0; i < written.size(); ++i)
+            painter.drawImage(QRect(QPoint((i % columns) * (cell.width() + 4),
+                                           (i / columns) * (cell.height() + 4)),
+                                    cell),
+                              written[i]);
+        painter.end();
+        sheet.save(parser.value(QStringLiteral("sheet")));
+    }
+    return failures == 0 ? 0 : 1;
+}
