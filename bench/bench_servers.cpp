@@ -1,0 +1,176 @@
+#include "bench_servers.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kQueued = 256 * 1024;
+
+// Writes chunks of `filler` while little is queued, up to the cap. At the cap the peer
+// falls silent but stays connected: only the reader's own limits end the exchange then.
+void feedSocket(QTcpSocket* socket, const QByteArray& filler, qint64 cap, qint64& sent) {
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kQueued &&
+           sent < cap) {
+        const qint64 size = std::min<qint64>(filler.size(), cap - sent);
+        const qint64 written = socket->write(filler.constData(), size);
+        if (written <= 0)
+            return;
+        sent += written;
+    }
+}
+
+// The client's own words are short, but the decoder takes every form it may send.
+// Returns the number of complete sentences removed from the front of `inbox`.
+int takeSentences(QByteArray& inbox) {
+    int sentences = 0;
+    qsizetype pos = 0;
+    qsizetype sentenceStart = 0;
+    while (pos < inbox.size()) {
+        const auto first = quint8(inbox[pos]);
+        int further = first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : first >= 0x80 ? 1 : 0;
+        qint64 length = further == 3   ? first & 0x1F
+                        : further == 2 ? first & 0x3F
+                        : further == 1 ? first & 0x7F
+                                       : first;
+        if (pos + 1 + further > inbox.size())
+            break;
+        for (int i = 1; i <= further; ++i)
+            length = (length << 8) | quint8(inbox[pos + i]);
+        if (pos + 1 + further + length > inbox.size())
+            break;
+        pos += 1 + further + length;
+        if (length == 0) {
+            ++sentences;
+            sentenceStart = pos;
+        }
+    }
+    inbox.remove(0, sentenceStart);
+    return sentences;
+}
+
+} // namespace
+
+BenchPageServer* BenchPageServer::page(QByteArray body, QObject* parent) {
+    auto* server = new BenchPageServer(parent);
+    server->_body = std::move(body);
+    return server;
+}
+
+BenchPageServer* BenchPageServer::endless(qint64 safetyCap, QObject* parent) {
+    auto* server = new BenchPageServer(parent);
+    server->_endless = true;
+    server->_safetyCap = safetyCap;
+    server->_body = QByteArray(kChunk, 'x');
+    return server;
+}
+
+bool BenchPageServer::listen() {
+    connect(&_server, &QTcpServer::newConnection, this, &BenchPageServer::_onConnection);
+    return _server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString BenchPageServer::gateway() const {
+    return QStringLiteral("127.0.0.1:%1").arg(_server.serverPort());
+}
+
+void BenchPageServer::_onConnection() {
+    while (QTcpSocket* socket = _server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void BenchPageServer::_onReadable(QTcpSocket* socket) {
+    // The requests carry no body: each ends with an empty line.
+    QByteArray inbox = socket->property("inbox").toByteArray() + socket->readAll();
+    qsizetype end;
+    while ((end = inbox.indexOf("\r\n\r\n")) >= 0) {
+        inbox.remove(0, end + 4);
+        if (_endless) {
+            // No length and no chunks: the body lasts until the connection closes.
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
+            _feed(socket);
+            return;
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(_body.size()) + "\r\n\r\n");
+        socket->write(_body);
+        _sent += _body.size();
+    }
+    socket->setProperty("inbox", inbox);
+}
+
+void BenchPageServer::_feed(QTcpSocket* socket) {
+    feedSocket(socket, _body, _safetyCap, _sent);
+}
+
+BenchApiServer::BenchApiServer(QList<QByteArray> answers, Stream stream, qint64 safetyCap,
+                               QObject* parent)
+    : QObject(parent), _answers(std::move(answers)), _stream(stream), _safetyCap(safetyCap) {}
+
+bool BenchApiServer::listen() {
+    connect(&_server, &QTcpServer::newConnection, this, &BenchApiServer::_onConnection);
+    return _server.listen(QHostAddress::LocalHost, 0);
+}
+
+QByteArray BenchApiServer::word(const QByteArray& bytes) {
+    const auto n = quint32(bytes.size());
+    QByteArray framed;
+    if (n < 0x80) {
+        framed.append(char(n));
+    } else if (n < 0x4000) {
+        framed.append(char((n >> 8) | 0x80));
+        framed.append(char(n & 0xFF));
+    } else {
+        framed.append(char((n >> 16) | 0xC0));
+        framed.append(char((n >> 8) & 0xFF));
+        framed.append(char(n & 0xFF));
+    }
+    return framed + bytes;
+}
+
+QByteArray BenchApiServer::sentence(const QList<QByteArray>& words) {
+    QByteArray bytes;
+    for (const QByteArray& w : words)
+        bytes += word(w);
+    return bytes + '\0';
+}
+
+void BenchApiServer::_onConnection() {
+    while (QTcpSocket* socket = _server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setProperty("answered", 0);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (_stream == Stream::FromConnect) {
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
+            _feed(socket);
+        }
+    }
+}
+
+void BenchApiServer::_onReadable(QTcpSocket* socket) {
+    QByteArray inbox = socket->property("inbox").toByteArray() + socket->readAll();
+    const int sentences = takeSentences(inbox);
+    socket->setProperty("inbox", inbox);
+    int answered = socket->property("answered").toInt();
+    for (int i = 0; i < sentences && answered < _answers.size(); ++i) {
+        socket->write(_answers[answered++]);
+        if (answered == _answers.size() && _stream == Stream::AfterLastAnswer) {
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
+            _feed(socket);
+        }
+    }
+    socket->setProperty("answered", answered);
+}
+
+void BenchApiServer::_feed(QTcpSocket* socket) {
+    static const QByteArray zeros(kChunk, '\0');
+    feedSocket(socket, zeros, _safetyCap, _sent);
+}
