@@ -48,6 +48,12 @@ Item {
         PageRoute {}
     }
 
+    Connections {
+        target: app.Window.window
+        enabled: !FluentTheme.transitionsEnabled
+        function onFrameSwapped() { FluentTheme.transitionsEnabled = true; }
+    }
+
     Component.onCompleted: {
         Navigator.root = app;
         Navigator.stack = navigator;

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -179,6 +180,24 @@ QString UiFixture::text(const QString& objectName) const {
     return object ? object->property("text").toString() : QString();
 }
 
+QQuickItem* UiFixture::itemWithText(const QString& text) const {
+    QList<QQuickItem*> pending;
+    if (view)
+        pending.append(view->contentItem());
+    QQuickItem* fallback = nullptr;
+    while (!pending.isEmpty()) {
+        QQuickItem* candidate = pending.takeFirst();
+        if (candidate->property("text").toString() == text && visibleOnScreen(candidate)) {
+            if (candidate->inherits("QQuickAbstractButton"))
+                return candidate;
+            if (!fallback)
+                fallback = candidate;
+        }
+        pending.append(candidate->childItems());
+    }
+    return fallback;
+}
+
 bool UiFixture::waitFor(const std::function<bool()>& condition, int timeoutMs) const {
     QElapsedTimer timer;
     timer.start();
@@ -201,7 +220,21 @@ bool UiFixture::waitGone(const QString& objectName, int timeoutMs) const {
 bool UiFixture::click(QQuickItem* target) {
     if (!target || !visibleOnScreen(target))
         return false;
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    // Positioners and layouts settle at the next polish: wait until the item stays put.
+    QPointer<QQuickItem> guard(target);
+    auto centreOf = [&] {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    };
+    QPointF centre = centreOf();
+    for (int i = 0; i < 50; ++i) {
+        QTest::qWait(20);
+        if (!guard)
+            return false;
+        const QPointF now = centreOf();
+        if (now == centre)
+            break;
+        centre = now;
+    }
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
 }

@@ -65,6 +65,9 @@ public:
     // A text property of the named item ("" when absent).
     QString text(const QString& objectName) const;
 
+    // The first visible button (or other item) showing exactly that text.
+    QQuickItem* itemWithText(const QString& text) const;
+
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 8000) const;
     bool waitShown(const QString& objectName, int timeoutMs = 8000) const;
     bool waitGone(const QString& objectName, int timeoutMs = 8000) const;

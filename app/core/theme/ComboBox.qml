@@ -14,10 +14,10 @@ T.ComboBox {
     font: FluentTheme.bodyLarge
 
     delegate: ItemDelegate {
-        required property var model
-        required property int index
         width: ListView.view ? ListView.view.width : implicitWidth
-        text: model[control.textRole]
+        text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole]
+                                                               : model[control.textRole])
+                               : modelData
         highlighted: control.currentIndex === index
         hoverEnabled: control.hoverEnabled
     }

@@ -9,8 +9,10 @@ QtObject {
 
     // Set by the application root from the system's light or dark mode.
     property bool darkMode: false
-    // A change between light and dark is animated over this time (ms).
+    // A change between light and dark is animated over this time (ms), once the root has
+    // drawn its first frame: the theme of the system's mode shows from the start.
     property int transitionDuration: 200
+    property bool transitionsEnabled: false
 
     // The two palettes. Roles of the scheme that the palette table does not replace
     // (error, its container, the tertiary container, on-surface-variant) are the tones the
@@ -78,24 +80,24 @@ QtObject {
     property color tertiaryContainerForeground: palette.tertiaryContainerForeground
     property color surfaceVariantForeground: palette.surfaceVariantForeground
     property color scrim: palette.scrim
-    Behavior on accent { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on accentForeground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on background { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on surface { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on stroke { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on text { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on secondaryText { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on inputFill { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on chipBackground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on scrollbarThumb { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on error { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorForeground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorContainer { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorContainerForeground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on tertiaryContainer { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on tertiaryContainerForeground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on surfaceVariantForeground { ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on scrim { ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on accent { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on accentForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on background { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on surface { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on stroke { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on text { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on secondaryText { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on inputFill { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on chipBackground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on scrollbarThumb { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on error { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorContainer { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorContainerForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on tertiaryContainer { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on tertiaryContainerForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on surfaceVariantForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on scrim { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
 
     // The scheme's names for the same roles, as the screens name them.
     readonly property color primary: accent

@@ -1,0 +1,193 @@
+// The connect dialog, driven offscreen in the real root over the zone simulator: focus,
+// the two tabs and their kept texts, Enter, the busy state, the error line, dismissal
+// during an attempt, and a successful login.
+
+#include "ui_fixture.h"
+
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
+#include "providers/session_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+bool hasFocus(UiFixture& ui, const QString& name) {
+    QQuickItem* field = ui.item(name);
+    return field && field->hasActiveFocus();
+}
+
+// Logins take a while, so that a test can act while one runs.
+void slowLogins(UiFixture& ui) {
+    ui.holder->repository()->hotspotLogin->verifyPause = milliseconds(400);
+}
+} // namespace
+
+class UiDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnTheVoucherTabWithTheFocus() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        // The Wi-Fi step ran first, with its own dialog.
+        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("voucherField")); }));
+        QCOMPARE(ui.find(QStringLiteral("connectTabs"))->property("currentIndex").toInt(), 0);
+        QVERIFY(!ui.shown(QStringLiteral("connectError")));
+
+        QVERIFY(ui.click(QStringLiteral("memberTab")));
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("usernameField")); }));
+        // Enter in the user-name field moves on to the password.
+        ui.typeText(QStringLiteral("rindra"));
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("passwordField")); }));
+        QVERIFY(!ui.find(QStringLiteral("connectDialog"))->property("busy").toBool());
+        QCOMPARE(ui.item(QStringLiteral("passwordField"))->property("echoMode").toInt(), 2);
+
+        // Back on the voucher tab no focus moves.
+        QVERIFY(ui.click(QStringLiteral("voucherTab")));
+        ui.settle();
+        QVERIFY(!hasFocus(ui, QStringLiteral("voucherField")));
+    }
+
+    void emptyVoucherShowsTheErrorAndStaysOpen() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.click(QStringLiteral("connectButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("connectError")));
+        QCOMPARE(ui.text(QStringLiteral("connectError")), ui.tr(QStringLiteral("connect_empty")));
+        QCOMPARE(ui.item(QStringLiteral("connectError"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("error")));
+        QVERIFY(ui.shown(QStringLiteral("connectDialog")));
+        QVERIFY(ui.item(QStringLiteral("connectButton"))->isEnabled());
+        QVERIFY(ui.item(QStringLiteral("cancelButton"))->isEnabled());
+        QVERIFY(ui.item(QStringLiteral("scanTextButton"))->isEnabled());
+        // The error sits below the two scan buttons.
+        ui.settle();
+        QVERIFY(ui.item(QStringLiteral("connectError"))->mapToScene(QPointF()).y() >
+                ui.item(QStringLiteral("scanQrButton"))->mapToScene(QPointF()).y());
+
+        // Switching tabs keeps the error and the typed texts.
+        ui.item(QStringLiteral("voucherField"))->forceActiveFocus();
+        ui.typeText(QStringLiteral("AB"));
+        QVERIFY(ui.click(QStringLiteral("memberTab")));
+        ui.settle();
+        QVERIFY(ui.click(QStringLiteral("voucherTab")));
+        ui.settle();
+        QCOMPARE(ui.text(QStringLiteral("voucherField")), QStringLiteral("AB"));
+        QVERIFY(ui.shown(QStringLiteral("connectError")));
+
+        // Cancel closes with false: no message on the home screen.
+        QVERIFY(ui.click(QStringLiteral("cancelButton")));
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog")));
+        ui.settle();
+        QVERIFY(ui.snackBarTexts().isEmpty());
+    }
+
+    void enterDuringAnAttemptStartsNothing() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        slowLogins(ui);
+        QSignalSpy logins(&ui.sim, &HotspotSim::sessionStarted);
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("voucherField")); }));
+        ui.typeText(UiFixture::demoVoucher());
+        ui.pressKey(Qt::Key_Return);
+        QObject* dialog = ui.find(QStringLiteral("connectDialog"));
+        QVERIFY(ui.waitFor([&] { return dialog->property("busy").toBool(); }));
+        QVERIFY(!ui.item(QStringLiteral("connectButton"))->isEnabled());
+        QVERIFY(!ui.item(QStringLiteral("cancelButton"))->isEnabled());
+        QVERIFY(!ui.item(QStringLiteral("scanTextButton"))->isEnabled());
+        QVERIFY(!ui.item(QStringLiteral("scanQrButton"))->isEnabled());
+        QVERIFY(ui.find(QStringLiteral("connectButton"))->property("busy").toBool());
+        // The field stays editable; Enter again starts no second attempt.
+        ui.pressKey(Qt::Key_Return);
+        ui.pressKey(Qt::Key_Return);
+
+        // The session is active: the dialog closes itself and the home screen says so.
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
+        QCOMPARE(logins.size(), 1);
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(true));
+    }
+
+    void dismissalDuringAnAttemptReturnsFalse() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        slowLogins(ui);
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("voucherField")); }));
+        ui.typeText(UiFixture::demoVoucher());
+        QVERIFY(ui.click(QStringLiteral("connectButton")));
+        QObject* dialog = ui.find(QStringLiteral("connectDialog"));
+        QVERIFY(ui.waitFor([&] { return dialog->property("busy").toBool(); }));
+        // The attempt has reached the hotspot's login page.
+        QVERIFY(
+            ui.waitFor([&] { return ui.sim.lastChallenge(QHostAddress::LocalHost).has_value(); }));
+
+        // A click outside closes it at once, although the attempt still runs.
+        QTest::mouseClick(ui.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 770));
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 1000));
+        QVERIFY(ui.controller()->loading() || !ui.controller()->snapshot()->connected);
+
+        // The controller's work still completes; its result is not shown.
+        QVERIFY(ui.waitFor(
+            [&] { return ui.controller()->snapshot() && ui.controller()->snapshot()->connected; },
+            10000));
+        ui.settle(500);
+        QVERIFY(ui.snackBarTexts().isEmpty());
+    }
+
+    void failedLoginKeepsTheDialogOpen() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.click(QStringLiteral("memberTab")));
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("usernameField")); }));
+        ui.typeText(QStringLiteral("rindra"));
+        ui.item(QStringLiteral("passwordField"))->forceActiveFocus();
+        ui.typeText(QStringLiteral("wrong"));
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitShown(QStringLiteral("connectError"), 10000));
+        QVERIFY(!ui.text(QStringLiteral("connectError")).isEmpty());
+        QVERIFY(ui.shown(QStringLiteral("connectDialog")));
+        QVERIFY(!ui.find(QStringLiteral("connectDialog"))->property("busy").toBool());
+
+        // A new attempt clears the message at its start, and the right password gets in.
+        ui.item(QStringLiteral("passwordField"))->setProperty("text", QString());
+        ui.item(QStringLiteral("passwordField"))->forceActiveFocus();
+        ui.typeText(QStringLiteral("demo-membre"));
+        slowLogins(ui);
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("connectError")));
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
+        QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(false));
+        QVERIFY(ui.sim.hasSession(QStringLiteral("rindra")));
+    }
+
+    void scanScreensFromTheDialogReturnNothing() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.click(QStringLiteral("scanQrButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("qrScanScreen")));
+        QCOMPARE(ui.find(QStringLiteral("scanMessage"))->property("message").toString(),
+                 ui.tr(QStringLiteral("qr_camera_error")));
+        QVERIFY(ui.click(QStringLiteral("appBarBack")));
+        QVERIFY(ui.waitGone(QStringLiteral("qrScanScreen")));
+        // The dialog is as it was.
+        QVERIFY(ui.shown(QStringLiteral("connectDialog")));
+        QVERIFY(!ui.shown(QStringLiteral("connectError")));
+        QVERIFY(!ui.find(QStringLiteral("connectDialog"))->property("busy").toBool());
+    }
+};
+
+QTEST_MAIN(UiDialogsTest)
+#include "test_ui_dialogs.moc"
