@@ -86,6 +86,9 @@ void HotspotStatusParserTest::parse_data() {
     QTest::newRow("units inside words are not units")
         << "<p>5 min, 3 Mo, 7 heures</p>" << kAbsent << kAbsent << kAbsent << kAbsent << none
         << false;
+    QTest::newRow("a colour or a CSS time is no duration")
+        << "<style>a{color:#1d2733;transition:0.3s}</style><td>2h</td><td>1h</td>" << 7200LL
+        << 3600LL << kAbsent << kAbsent << none << true;
     QTest::newRow("spaces between digits and unit")
         << "<p>1 h 30 m</p><p>2 s</p>" << 5400LL << 2LL << kAbsent << kAbsent << none << true;
     QTest::newRow("binary units") << "<p>1.5 MiB / 300 KiB</p>" << kAbsent << kAbsent << 1572864LL

@@ -270,6 +270,27 @@ private slots:
 
     // ---- session -------------------------------------------------------------------
 
+    // A peer that floods the connection is cut off instead of filling the memory: the
+    // login reply counts as not received.
+    void floodingPeerIsCutOff() {
+        FakeRouter router;
+        router.onSentence = [](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) != QStringLiteral("/login"))
+                return;
+            const QByteArray word = FakeRouter::encodeWord("=x=y");
+            QByteArray flood;
+            while (flood.size() <= RouterosApiClient::maxBufferedBytes)
+                flood += word;
+            peer.sendRaw(flood);
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        const auto outcome = run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("u")));
+        QVERIFY(!outcome.value);
+        QVERIFY(outcome.error);
+        QVERIFY(outcome.timeout);
+    }
+
     void login_data() {
         QTest::addColumn<QStringList>("firstReply");   // empty: says nothing
         QTest::addColumn<QStringList>("secondReply");  // to the challenge answer

@@ -24,20 +24,26 @@ std::optional<Duration> RouterosTime::parse(const std::optional<QString>& text) 
 
     // RouterOS writes a week component for long vouchers and milliseconds for short
     // figures; "m" followed by "s" is milliseconds, not minutes.
-    const qint64 weeks = _unit(*text, QStringLiteral("(\\d+)w"));
-    const qint64 days = _unit(*text, QStringLiteral("(\\d+)d"));
-    const qint64 hours = _unit(*text, QStringLiteral("(\\d+)h"));
-    const qint64 minutes = _unit(*text, QStringLiteral("(\\d+)m(?!s)"));
-    const qint64 secs = _unit(*text, QStringLiteral("(\\d+)s"));
-    const qint64 millis = _unit(*text, QStringLiteral("(\\d+)ms"));
+    constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression weekPattern(QStringLiteral("(\\d+)w"), ci);
+    static const QRegularExpression dayPattern(QStringLiteral("(\\d+)d"), ci);
+    static const QRegularExpression hourPattern(QStringLiteral("(\\d+)h"), ci);
+    static const QRegularExpression minutePattern(QStringLiteral("(\\d+)m(?!s)"), ci);
+    static const QRegularExpression secondPattern(QStringLiteral("(\\d+)s"), ci);
+    static const QRegularExpression milliPattern(QStringLiteral("(\\d+)ms"), ci);
+    const qint64 weeks = _unit(*text, weekPattern);
+    const qint64 days = _unit(*text, dayPattern);
+    const qint64 hours = _unit(*text, hourPattern);
+    const qint64 minutes = _unit(*text, minutePattern);
+    const qint64 secs = _unit(*text, secondPattern);
+    const qint64 millis = _unit(*text, milliPattern);
     if (weeks == 0 && days == 0 && hours == 0 && minutes == 0 && secs == 0 && millis == 0)
         return std::nullopt;
     return seconds((weeks * 7 + days) * 86400 + hours * 3600 + minutes * 60 + secs) +
            milliseconds(millis);
 }
 
-qint64 RouterosTime::_unit(const QString& text, const QString& pattern) {
-    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(text);
+qint64 RouterosTime::_unit(const QString& text, const QRegularExpression& pattern) {
+    const auto m = pattern.match(text);
     return m.hasMatch() ? toInteger(m.captured(1)) : 0;
 }

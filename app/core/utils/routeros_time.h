@@ -2,6 +2,7 @@
 
 #include "data/models/duration.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -13,5 +14,6 @@ public:
     static std::optional<Duration> parse(const std::optional<QString>& text);
 
 private:
-    static qint64 _unit(const QString& text, const QString& pattern);
+    // The first match of a pattern with one capture group, as an integer; 0 without one.
+    static qint64 _unit(const QString& text, const QRegularExpression& pattern);
 };

@@ -113,10 +113,12 @@ std::optional<Duration> HotspotStatusParser::_attrValue(const QString& page,
 }
 
 QList<Duration> HotspotStatusParser::_extractDurations(const QString& page) {
-    static const QRegularExpression loose =
-        hotspotPattern(kDurationComponent + QStringLiteral(R"re((?:\s*)re") + kDurationComponent +
-                           QStringLiteral(")*"),
-                       true);
+    // A duration starts a word: digits right after a letter, a digit, "#" or "." belong to
+    // something else (a colour such as #1d2733, a CSS "0.3s", a version number).
+    static const QRegularExpression loose = hotspotPattern(
+        QStringLiteral(R"re((?<![\w#.]))re") + kDurationComponent +
+            QStringLiteral(R"re((?:\s*)re") + kDurationComponent + QStringLiteral(")*"),
+        true);
     QList<Duration> durations;
     for (const auto& m : loose.globalMatch(page)) {
         // "1 h 5 m" is read as "1h5m": the time parser wants the unit beside its digits.
@@ -172,24 +174,14 @@ std::optional<QString> HotspotStatusParser::_extractUser(const QString& page) {
     return _labeledUser(page);
 }
 
-std::optional<QString> HotspotStatusParser::_labeledUser(const QString& page) {
-    static const QString label = QStringLiteral("utilisateur");
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = page.indexOf(label, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return std::nullopt;
-        from = at + label.size();
-        if (auto user = _cleanUser(_firstTextChunk(page.mid(from))))
-            return user;
-    }
-}
-
-std::optional<QString> HotspotStatusParser::_firstTextChunk(const QString& text) {
+namespace {
+// The label search works on views of the page: a page that repeats the label on every row
+// must not copy the rest of the page at every occurrence.
+std::optional<QStringView> firstTextChunk(QStringView text) {
     qsizetype pos = 0;
     while (true) {
         const qsizetype open = text.indexOf(u'<', pos);
-        const QString chunk = text.mid(pos, open < 0 ? -1 : open - pos).trimmed();
+        const QStringView chunk = text.mid(pos, open < 0 ? -1 : open - pos).trimmed();
         if (!chunk.isEmpty())
             return chunk;
         if (open < 0)
@@ -201,14 +193,40 @@ std::optional<QString> HotspotStatusParser::_firstTextChunk(const QString& text)
     }
 }
 
-std::optional<QString> HotspotStatusParser::_cleanUser(const std::optional<QString>& text) {
-    QString user = text.value_or(QString()).trimmed();
+std::optional<QString> cleanUser(QStringView text) {
+    QStringView user = text.trimmed();
     if (user.startsWith(u':'))
         user = user.mid(1).trimmed();
+    if (user.isEmpty() || user.size() > 64)
+        return std::nullopt;
     const bool hasSpace =
         std::any_of(user.cbegin(), user.cend(), [](QChar c) { return c.isSpace(); });
-    if (user.isEmpty() || user.size() > 64 || hasSpace ||
-        user.toLower().contains(QStringLiteral("utilisateur")) || user.startsWith(u"$("))
+    if (hasSpace || user.contains(QStringLiteral("utilisateur"), Qt::CaseInsensitive) ||
+        user.startsWith(u"$("))
         return std::nullopt;
-    return user;
+    return user.toString();
+}
+} // namespace
+
+std::optional<QString> HotspotStatusParser::_labeledUser(const QString& page) {
+    static const QString label = QStringLiteral("utilisateur");
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = page.indexOf(label, from, Qt::CaseInsensitive);
+        if (at < 0)
+            return std::nullopt;
+        from = at + label.size();
+        if (const auto chunk = firstTextChunk(QStringView(page).mid(from)))
+            if (auto user = cleanUser(*chunk))
+                return user;
+    }
+}
+
+std::optional<QString> HotspotStatusParser::_firstTextChunk(const QString& text) {
+    const auto chunk = firstTextChunk(text);
+    return chunk ? std::optional<QString>(chunk->toString()) : std::nullopt;
+}
+
+std::optional<QString> HotspotStatusParser::_cleanUser(const std::optional<QString>& text) {
+    return cleanUser(text ? QStringView(*text) : QStringView());
 }

@@ -87,7 +87,7 @@ void RouterosApiClient::_writeWord(QByteArray& buffer, const QString& word) {
 }
 
 QCoro::Task<bool> RouterosApiClient::_waitForData() {
-    while (_rxBuffer.isEmpty()) {
+    while (_rxPos >= _rxBuffer.size()) {
         if (_disconnected)
             co_return false;
         auto waiter = std::make_shared<RouterosApiSignal>();
@@ -104,8 +104,8 @@ QCoro::Task<bool> RouterosApiClient::_waitForData() {
 QCoro::Task<std::optional<quint8>> RouterosApiClient::_readByte() {
     if (!co_await _waitForData())
         co_return std::nullopt;
-    const auto byte = static_cast<quint8>(_rxBuffer.at(0));
-    _rxBuffer.remove(0, 1);
+    const auto byte = static_cast<quint8>(_rxBuffer.at(_rxPos));
+    _consume(1);
     co_return byte;
 }
 
@@ -149,18 +149,40 @@ QCoro::Task<std::optional<QString>> RouterosApiClient::_readWord() {
     while (bytes.size() < length) {
         if (!co_await _waitForData())
             co_return std::nullopt;
-        const qsizetype take = std::min<qsizetype>(length - bytes.size(), _rxBuffer.size());
-        bytes.append(_rxBuffer.constData(), take);
-        _rxBuffer.remove(0, take);
+        const qsizetype take =
+            std::min<qsizetype>(length - bytes.size(), _rxBuffer.size() - _rxPos);
+        bytes.append(_rxBuffer.constData() + _rxPos, take);
+        _consume(take);
     }
     co_return QString::fromUtf8(bytes); // malformed sequences become U+FFFD
 }
 
+void RouterosApiClient::_consume(qsizetype count) {
+    // A read position instead of removing from the front: taking bytes one by one from a
+    // large buffer would move all of it every time.
+    _rxPos += count;
+    if (_rxPos >= _rxBuffer.size()) {
+        _clearReceived();
+    } else if (_rxPos > 64 * 1024 && _rxPos * 2 > _rxBuffer.size()) {
+        _rxBuffer.remove(0, _rxPos);
+        _rxPos = 0;
+    }
+}
+
+void RouterosApiClient::_clearReceived() {
+    _rxBuffer.clear();
+    _rxPos = 0;
+}
+
 QCoro::Task<QStringList> RouterosApiClient::_readSentence() {
     QStringList words;
+    qint64 sentenceBytes = 0;
     for (;;) {
         const auto word = co_await _readWord();
-        if (!word) {
+        // A sentence that never ends is cut like one that stops: no reply is this long.
+        if (word)
+            sentenceBytes += word->size();
+        if (!word || sentenceBytes > maxBufferedBytes) {
             _lastReadInterrupted = true;
             _ajouterLog(QStringLiteral("[recv] phrase interrompue (timeout ou connexion perdue)"));
             co_return words;
@@ -279,7 +301,7 @@ QCoro::Task<> RouterosApiClient::_connect(QString host) {
 
     const QString target = host + QLatin1Char(':') + QString::number(port);
     _ajouterLog(QStringLiteral("[connect] TCP vers ") + target + QStringLiteral("…"));
-    _rxBuffer.clear();
+    _clearReceived();
 
     std::unique_ptr<QTcpSocket, _DeleteLater> socket(new QTcpSocket);
     const bool connected =
@@ -316,12 +338,20 @@ QCoro::Task<> RouterosApiClient::_connect(QString host) {
     _drainSocket(); // anything that came with the connection itself
 
     co_await QCoro::sleepFor(settlePause);
-    _rxBuffer.clear(); // whatever the router said before the login is not part of it
+    _clearReceived(); // whatever the router said before the login is not part of it
 }
 
 void RouterosApiClient::_drainSocket() {
-    if (_socket && _socket->bytesAvailable() > 0)
-        _rxBuffer.append(_socket->readAll());
+    if (!_socket || _socket->bytesAvailable() <= 0)
+        return;
+    _rxBuffer.append(_socket->readAll());
+    // No reply comes near this much unread data; a peer that floods the connection is cut
+    // off rather than allowed to fill the memory.
+    if (_rxBuffer.size() - _rxPos > maxBufferedBytes) {
+        _clearReceived();
+        _socket->abort();
+        _socketClosed();
+    }
 }
 
 void RouterosApiClient::_onReadyRead() {
@@ -343,7 +373,7 @@ QCoro::Task<> RouterosApiClient::close() {
     for (const auto& connection : subscription)
         QObject::disconnect(connection);
     socket.reset(); // aborts at once, in both directions
-    _rxBuffer.clear();
+    _clearReceived();
     co_return;
 }
 

@@ -41,6 +41,8 @@ public:
     // Words longer than this are refused on reading; replies hold short words only.
     static constexpr qint64 maxWordLength = 1024 * 1024;
     static constexpr int maxLogEntries = 60;
+    // Unread bytes, and bytes of one sentence, beyond which the peer counts as flooding.
+    static constexpr qint64 maxBufferedBytes = 4 * 1024 * 1024;
 
     QCoro::Task<std::optional<RouterosRow>> fetchActiveSession(QString host, QString apiPassword,
                                                                QString apiUser, QString userName);
@@ -73,6 +75,8 @@ private:
         QString errorText() const;
     };
 
+    void _consume(qsizetype count);
+    void _clearReceived();
     static QString _maskedForLog(const QString& word);
     static QString _maskedForLog(const QStringList& words, const QString& separator);
     QCoro::Task<QList<RouterosRow>> _run(QString host, QString password, QString command,
@@ -104,6 +108,7 @@ private:
     };
 
     QByteArray _rxBuffer;
+    qsizetype _rxPos = 0; // bytes of _rxBuffer already read
     std::shared_ptr<RouterosApiSignal> _dataWaiter;
     bool _disconnected = true;
     bool _lastReadInterrupted = false;
