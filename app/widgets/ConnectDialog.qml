@@ -115,7 +115,7 @@ Dialog {
             TabButton { objectName: "memberTab"; text: L10n.t("member_tab") }
             onCurrentIndexChanged: {
                 if (currentIndex === 1)
-                    focusUsername.restart();
+                    dialog.usernameFocusPending = true;
             }
         }
 
@@ -235,25 +235,27 @@ Dialog {
     Component { id: ticketOcrScreen; TicketOcrScreen {} }
     Component { id: qrScanScreen; QrScanScreen {} }
 
-    // The voucher field takes the focus after the first frame, the user-name field after
-    // the next frame once the member tab is chosen.
-    Timer {
-        id: focusVoucher
-        interval: 0
-        onTriggered: {
-            if (dialog.isOpen)
-                voucher.forceActiveFocus();
+    // The voucher field takes the focus after the dialog's first frame, the user-name field
+    // after the next frame once the member tab is chosen.
+    property bool voucherFocusPending: false
+    property bool usernameFocusPending: false
+    Connections {
+        target: dialog.parent ? dialog.parent.Window.window : null
+        enabled: dialog.voucherFocusPending || dialog.usernameFocusPending
+        function onFrameSwapped() {
+            if (dialog.voucherFocusPending) {
+                dialog.voucherFocusPending = false;
+                if (dialog.isOpen && tabs.currentIndex === 0)
+                    voucher.forceActiveFocus();
+            }
+            if (dialog.usernameFocusPending) {
+                dialog.usernameFocusPending = false;
+                if (dialog.isOpen && tabs.currentIndex === 1)
+                    username.forceActiveFocus();
+            }
         }
     }
-    Timer {
-        id: focusUsername
-        interval: 0
-        onTriggered: {
-            if (dialog.isOpen && tabs.currentIndex === 1)
-                username.forceActiveFocus();
-        }
-    }
-    onOpened: focusVoucher.restart()
+    onAboutToShow: voucherFocusPending = true
     onAboutToHide: closing = true
     onClosed: closing = true
     Component.onDestruction: life.alive = false

@@ -87,9 +87,12 @@ QList<Shot> shots() {
          [](UiFixture& ui) {
              if (!openConnectDialog(ui) || !ui.click(QStringLiteral("memberTab")))
                  return false;
-             ui.settle();
+             const bool focused = ui.waitFor([&] {
+                 QQuickItem* field = ui.item(QStringLiteral("usernameField"));
+                 return field && field->hasActiveFocus();
+             });
              ui.typeText(QStringLiteral("rindra"));
-             return true;
+             return focused;
          }},
         {QStringLiteral("connect-error"),
          [](UiFixture& ui) {
