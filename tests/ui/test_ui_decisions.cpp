@@ -304,6 +304,11 @@ private slots:
         QVERIFY(SystemColorScheme::darkFromAppsUseLightTheme(0));
         QVERIFY(!SystemColorScheme::darkFromAppsUseLightTheme(1));
         QVERIFY(!SystemColorScheme::darkFromAppsUseLightTheme(std::nullopt));
+        QCOMPARE(SystemColorScheme::darkFromPortalColorScheme(1u), std::optional<bool>(true));
+        QCOMPARE(SystemColorScheme::darkFromPortalColorScheme(2u), std::optional<bool>(false));
+        // No preference: the palette decides.
+        QCOMPARE(SystemColorScheme::darkFromPortalColorScheme(0u), std::optional<bool>());
+        QCOMPARE(SystemColorScheme::darkFromPortalColorScheme(std::nullopt), std::optional<bool>());
         QPalette palette;
         palette.setColor(QPalette::Window, QColor(0x1f, 0x1f, 0x1f));
         QVERIFY(SystemColorScheme::isDarkPalette(palette));

@@ -6,6 +6,43 @@
 #include <QJSEngine>
 #include <QSettings>
 
+#ifdef VORLA_HAS_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#endif
+
+#include "core/utils/log.h"
+
+namespace {
+const char* const kPortalService = "org.freedesktop.portal.Desktop";
+const char* const kPortalPath = "/org/freedesktop/portal/desktop";
+const char* const kPortalSettings = "org.freedesktop.portal.Settings";
+const char* const kAppearance = "org.freedesktop.appearance";
+const char* const kColorScheme = "color-scheme";
+} // namespace
+
+#ifdef VORLA_HAS_DBUS
+// Receives the portal's change announcements (a D-Bus signal needs a slot to land in).
+class PortalListener : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PortalListener(SystemColorScheme* scheme) : QObject(scheme), _scheme(scheme) {}
+
+public slots:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+        if (group == QLatin1String(kAppearance) && key == QLatin1String(kColorScheme))
+            _scheme->_setPortalScheme(value.variant());
+    }
+
+private:
+    SystemColorScheme* _scheme;
+};
+#endif
+
 SystemColorScheme* SystemColorScheme::instance() {
     static SystemColorScheme* scheme = new SystemColorScheme();
     return scheme;
@@ -26,6 +63,7 @@ SystemColorScheme::SystemColorScheme() : QObject(QCoreApplication::instance()) {
     _poll.start();
 #endif
     _dark = _systemDark();
+    _watchPortal();
 }
 
 void SystemColorScheme::setOverride(std::optional<bool> dark) {
@@ -39,6 +77,55 @@ bool SystemColorScheme::isDarkPalette(const QPalette& palette) {
 
 bool SystemColorScheme::darkFromAppsUseLightTheme(std::optional<int> appsUseLightTheme) {
     return appsUseLightTheme && *appsUseLightTheme == 0;
+}
+
+std::optional<bool> SystemColorScheme::darkFromPortalColorScheme(std::optional<uint> colorScheme) {
+    if (colorScheme == 1u)
+        return true;
+    if (colorScheme == 2u)
+        return false;
+    return std::nullopt;
+}
+
+void SystemColorScheme::_watchPortal() {
+#if defined(VORLA_HAS_DBUS) && !defined(Q_OS_WIN)
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(QLatin1String(kPortalService), QLatin1String(kPortalPath),
+                QLatin1String(kPortalSettings), QStringLiteral("SettingChanged"),
+                new PortalListener(this), SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read =
+        QDBusMessage::createMethodCall(QLatin1String(kPortalService), QLatin1String(kPortalPath),
+                                       QLatin1String(kPortalSettings), QStringLiteral("Read"));
+    read << QLatin1String(kAppearance) << QLatin1String(kColorScheme);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, portalTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                if (reply.isError())
+                    qCDebug(lcVorla).noquote()
+                        << "SystemColorScheme.portal error: " + reply.error().message();
+                else
+                    _setPortalScheme(reply.value().variant());
+                call->deleteLater();
+            });
+#endif
+}
+
+void SystemColorScheme::_setPortalScheme(const QVariant& value) {
+    QVariant inner = value;
+#ifdef VORLA_HAS_DBUS
+    // Older portals wrap the value in one more variant.
+    while (inner.canConvert<QDBusVariant>())
+        inner = qvariant_cast<QDBusVariant>(inner).variant();
+#endif
+    bool ok = false;
+    const uint scheme = inner.toUInt(&ok);
+    _portalDark = darkFromPortalColorScheme(ok ? std::optional<uint>(scheme) : std::nullopt);
+    _update();
 }
 
 bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event) {
@@ -68,8 +155,14 @@ bool SystemColorScheme::_systemDark() const {
     return darkFromAppsUseLightTheme(value.isValid() && ok ? std::optional<int>(number)
                                                            : std::nullopt);
 #else
+    if (_portalDark)
+        return *_portalDark;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
     return isDarkPalette(QGuiApplication::palette());
 #endif
 }
+
+#ifdef VORLA_HAS_DBUS
+#include "system_color_scheme.moc"
+#endif

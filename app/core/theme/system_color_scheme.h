@@ -11,8 +11,9 @@ class QJSEngine;
 class QQmlEngine;
 
 // Whether the system asks applications for their dark look. On Windows that is the
-// "AppsUseLightTheme" value of the user's personalisation settings; elsewhere the desktop's
-// palette (a dark window colour means dark). Anything unreadable counts as light.
+// "AppsUseLightTheme" value of the user's personalisation settings. Elsewhere it is the
+// desktop portal's colour-scheme setting where a portal answers, else the desktop's palette
+// (a dark window colour means dark). Anything unreadable counts as light.
 class SystemColorScheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +31,12 @@ public:
     static bool isDarkPalette(const QPalette& palette);
     // The Windows setting: 0 means dark; absent or unreadable means light.
     static bool darkFromAppsUseLightTheme(std::optional<int> appsUseLightTheme);
+    // The portal's "color-scheme": 1 prefers dark, 2 prefers light, anything else leaves
+    // the choice to the palette (absent).
+    static std::optional<bool> darkFromPortalColorScheme(std::optional<uint> colorScheme);
+
+    // How long the desktop portal is waited for at start.
+    int portalTimeoutMs = 2000;
 
 signals:
     void darkChanged();
@@ -39,11 +46,16 @@ protected:
 
 private:
     SystemColorScheme();
+    void _watchPortal();
+    // The portal's colour-scheme value, as read or as announced by a change.
+    void _setPortalScheme(const QVariant& value);
+    friend class PortalListener;
     void _update();
     bool _systemDark() const;
 
     bool _dark = false;
     std::optional<bool> _override;
+    std::optional<bool> _portalDark;
     // Windows tells no Qt event when the app mode changes: the setting is read again now
     // and then.
     QTimer _poll;
