@@ -20,7 +20,7 @@ Page {
     }
 
     header: AppBar {
-        title: SessionController.zone.name
+        title: homeView.zoneName
         centerTitle: true
         ToolButton {
             objectName: "refreshButton"
@@ -206,7 +206,7 @@ Page {
         if (!homeView.showPurchase)
             return;
         const life = screen.life;
-        Links.openPurchaseAsync(SessionController.zone.purchaseUrl).then(function(opened) {
+        Links.openPurchaseAsync(homeView.purchaseUrl).then(function(opened) {
             if (!opened && life.alive)
                 screen.showMessage(L10n.t("url_open_failed"));
         });

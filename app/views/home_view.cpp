@@ -68,6 +68,14 @@ bool HomeView::isVoucher() const {
     return _controller && voucherFlag(_controller->isVoucher(), _controller->snapshot());
 }
 
+QString HomeView::zoneName() const {
+    return _controller ? _controller->zone().name : QString();
+}
+
+QString HomeView::purchaseUrl() const {
+    return _controller ? _controller->zone().purchaseUrl : QString();
+}
+
 bool HomeView::showPurchase() const {
     return _controller && !_controller->zone().purchaseUrl.trimmed().isEmpty();
 }

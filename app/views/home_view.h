@@ -21,6 +21,8 @@ class HomeView : public QObject {
         SessionController* controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(StateBlock stateBlock READ stateBlock NOTIFY changed)
     Q_PROPERTY(bool isVoucher READ isVoucher NOTIFY changed)
+    Q_PROPERTY(QString zoneName READ zoneName NOTIFY changed)
+    Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY changed)
     Q_PROPERTY(bool showPurchase READ showPurchase NOTIFY changed)
     Q_PROPERTY(QString restWarningKey READ restWarningKey NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -49,6 +51,8 @@ public:
 
     StateBlock stateBlock() const;
     bool isVoucher() const;
+    QString zoneName() const;
+    QString purchaseUrl() const;
     bool showPurchase() const;
     QString restWarningKey() const;
     QString errorText() const;

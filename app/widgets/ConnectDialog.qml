@@ -93,7 +93,12 @@ Dialog {
     Timer {
         id: pause
         interval: dialog.submitPause
-        onTriggered: Qt.callLater(dialog.attempt)
+        onTriggered: yieldOnce.start()
+    }
+    Timer {
+        id: yieldOnce
+        interval: 0
+        onTriggered: dialog.attempt()
     }
 
     contentItem: ColumnLayout {

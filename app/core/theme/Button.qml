@@ -19,6 +19,9 @@ T.Button {
     property color contentColor: flat ? FluentTheme.accent
                                       : (outlined ? FluentTheme.text : FluentTheme.accentForeground)
     readonly property bool filled: !flat && !outlined
+    // The room the icon (or spinner) takes before the label.
+    readonly property real leadWidth: busy || glyph.length > 0 ? (busy ? busySize : glyphSize) + spacing
+                                                               : 0
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -34,8 +37,7 @@ T.Button {
     focusPolicy: Qt.StrongFocus
 
     contentItem: Item {
-        readonly property real leadWidth: lead.visible ? lead.width + control.spacing : 0
-        implicitWidth: leadWidth + label.implicitWidth
+        implicitWidth: control.leadWidth + label.implicitWidth
         implicitHeight: Math.max(label.implicitHeight, lead.visible ? lead.height : 0)
         Row {
             id: row
@@ -69,7 +71,7 @@ T.Button {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, Math.max(0, row.parent.width - row.parent.leadWidth))
+                width: Math.min(implicitWidth, Math.max(0, control.availableWidth - control.leadWidth))
                 text: control.text
                 font: control.font
                 color: control.contentColor

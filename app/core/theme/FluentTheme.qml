@@ -59,7 +59,7 @@ QtObject {
         readonly property color surfaceVariantForeground: "#BFC9C2"
         readonly property color scrim: "#99000000"
     }
-    readonly property QtObject palette: darkMode ? dark : light
+    readonly property var palette: darkMode ? dark : light
 
     // Current roles; each follows the palette with the theme transition.
     property color accent: palette.accent
