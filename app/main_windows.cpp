@@ -1,7 +1,6 @@
 #include "main_windows.h"
 
 #include "app.h"
-#include "core/utils/log.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,10 +12,12 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
     if (!view || !holder)
         co_return;
     if (!attachRoot(*view, holder)) {
-        QCoreApplication::exit(1);
+        // Start-up may run before the event loop: the exit waits for it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         co_return;
     }
-    // The root is in place: the window shows with its first frame.
+    // The root is in place: the window shows, and draws its first frame at once.
     view->show();
 }
 } // namespace

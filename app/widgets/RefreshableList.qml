@@ -58,7 +58,7 @@ Flickable {
         id: indicator
         objectName: "pullIndicator"
         readonly property real pulled: Math.min(-list.contentY, list.threshold * 1.5)
-        visible: list.refreshing || pulled > 4
+        visible: list.refreshAction !== null && (list.refreshing || pulled > 4)
         width: 40
         height: 40
         radius: 20
