@@ -8,19 +8,7 @@
 #include <chrono>
 #include <cmath>
 
-HomeView::HomeView(QObject* parent) : QObject(parent) {}
-
-void HomeView::setController(SessionController* controller) {
-    if (_controller == controller)
-        return;
-    if (_controller)
-        disconnect(_controller, nullptr, this, nullptr);
-    _controller = controller;
-    if (_controller)
-        connect(_controller, &SessionController::changed, this, &HomeView::changed);
-    emit controllerChanged();
-    emit changed();
-}
+HomeView::HomeView(QObject* parent) : ControllerView(parent) {}
 
 const SessionSnapshot* HomeView::_snapshot() const {
     if (!_controller || !_controller->snapshot())

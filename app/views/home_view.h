@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/models/session_snapshot.h"
-#include "providers/session_controller.h"
+#include "views/controller_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,11 +14,9 @@
 // figures of the session hero, the voucher flag and the statistics card's rows. Every
 // value is re-read from the controller on each of its change notifications; texts are
 // catalog keys or display values, translated by the screen.
-class HomeView : public QObject {
+class HomeView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SessionController* controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(StateBlock stateBlock READ stateBlock NOTIFY changed)
     Q_PROPERTY(bool isVoucher READ isVoucher NOTIFY changed)
     Q_PROPERTY(QString zoneName READ zoneName NOTIFY changed)
@@ -45,9 +43,6 @@ public:
     Q_ENUM(StateBlock)
 
     explicit HomeView(QObject* parent = nullptr);
-
-    SessionController* controller() const { return _controller; }
-    void setController(SessionController* controller);
 
     StateBlock stateBlock() const;
     bool isVoucher() const;
@@ -88,12 +83,6 @@ public:
     static bool showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
                                  const std::optional<QString>& restWarning);
 
-signals:
-    void controllerChanged();
-    void changed();
-
 private:
     const SessionSnapshot* _snapshot() const;
-
-    QPointer<SessionController> _controller;
 };

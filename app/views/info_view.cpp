@@ -1,18 +1,6 @@
 #include "views/info_view.h"
 
-InfoView::InfoView(QObject* parent) : QObject(parent) {}
-
-void InfoView::setController(SessionController* controller) {
-    if (_controller == controller)
-        return;
-    if (_controller)
-        disconnect(_controller, nullptr, this, nullptr);
-    _controller = controller;
-    if (_controller)
-        connect(_controller, &SessionController::changed, this, &InfoView::changed);
-    emit controllerChanged();
-    emit changed();
-}
+InfoView::InfoView(QObject* parent) : ControllerView(parent) {}
 
 QString InfoView::developerUrl() {
     return QStringLiteral(VORLA_DEV_URL);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/models/zone_tariff.h"
-#include "providers/session_controller.h"
+#include "views/controller_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,9 @@ struct TariffGroup {
 
 // What the About screen shows: the zone's tariffs in groups, each group in rows of at
 // most three cards, in the controller's language; and the developer's web address.
-class InfoView : public QObject {
+class InfoView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SessionController* controller READ controller WRITE setController NOTIFY controllerChanged)
     // [{ label, rows: [[{ title, price, description, popular }]] }]
     Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
     Q_PROPERTY(QString developerUrl READ developerUrl CONSTANT)
@@ -28,8 +26,6 @@ class InfoView : public QObject {
 public:
     explicit InfoView(QObject* parent = nullptr);
 
-    SessionController* controller() const { return _controller; }
-    void setController(SessionController* controller);
     QVariantList groups() const;
     static QString developerUrl();
 
@@ -39,11 +35,4 @@ public:
                                            const QString& languageCode);
     // The tariffs in rows of at most perRow, in order.
     static QList<QList<ZoneTariff>> rowsOf(const QList<ZoneTariff>& tariffs, int perRow = 3);
-
-signals:
-    void controllerChanged();
-    void changed();
-
-private:
-    QPointer<SessionController> _controller;
 };

@@ -3,19 +3,7 @@
 #include "data/repositories/hotspot_repository.h"
 #include "services/floating_widget_service.h"
 
-SettingsView::SettingsView(QObject* parent) : QObject(parent) {}
-
-void SettingsView::setController(SessionController* controller) {
-    if (_controller == controller)
-        return;
-    if (_controller)
-        disconnect(_controller, nullptr, this, nullptr);
-    _controller = controller;
-    if (_controller)
-        connect(_controller, &SessionController::changed, this, &SettingsView::changed);
-    emit controllerChanged();
-    emit changed();
-}
+SettingsView::SettingsView(QObject* parent) : ControllerView(parent) {}
 
 QString SettingsView::apiEndpoint() const {
     return _controller ? apiEndpoint(_controller->gatewayIp(), _controller->apiPort()) : QString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/session_controller.h"
+#include "views/controller_view.h"
 
 #include <QCoroQmlTask>
 #include <QObject>
@@ -10,11 +10,9 @@
 
 // What the settings screen shows besides the controller's own fields: the API endpoint
 // of the zone card, the fixed language table, and the floating widget's overlay right.
-class SettingsView : public QObject {
+class SettingsView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SessionController* controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QString apiEndpoint READ apiEndpoint NOTIFY changed)
     // [{ code, label }] in the order fr, en, mg; the labels are the same in every language.
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
@@ -22,8 +20,6 @@ class SettingsView : public QObject {
 public:
     explicit SettingsView(QObject* parent = nullptr);
 
-    SessionController* controller() const { return _controller; }
-    void setController(SessionController* controller);
     QString apiEndpoint() const;
     static QVariantList languages();
 
@@ -34,11 +30,4 @@ public:
     // Whether a floating window may be drawn above other applications (a bool).
     Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
     Q_INVOKABLE void requestOverlayPermission();
-
-signals:
-    void controllerChanged();
-    void changed();
-
-private:
-    QPointer<SessionController> _controller;
 };

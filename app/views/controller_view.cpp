@@ -1,0 +1,15 @@
+#include "views/controller_view.h"
+
+ControllerView::ControllerView(QObject* parent) : QObject(parent) {}
+
+void ControllerView::setController(SessionController* controller) {
+    if (_controller == controller)
+        return;
+    if (_controller)
+        disconnect(_controller, nullptr, this, nullptr);
+    _controller = controller;
+    if (_controller)
+        connect(_controller, &SessionController::changed, this, &ControllerView::changed);
+    emit controllerChanged();
+    emit changed();
+}
