@@ -24,12 +24,14 @@ class StorageService;
 //
 // The commands are coroutines for C++ callers; QML calls the same commands through the
 // ...Async wrappers, which hand back a QCoro::QmlTask whose value is the command's
-// message (a string, or undefined where the command has none).
+// message (a string, or undefined where the command has none). Absent values cross to QML
+// as undefined; durations as seconds.
 class SessionController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap zone READ zoneVariant CONSTANT)
     Q_PROPERTY(QString currentSsid READ currentSsid NOTIFY changed)
     Q_PROPERTY(QString gatewayIp READ gatewayIp NOTIFY changed)
+    Q_PROPERTY(QVariantList networks READ networksVariant NOTIFY changed)
     Q_PROPERTY(int networkCount READ networkCount NOTIFY changed)
     Q_PROPERTY(QString voucher READ voucher NOTIFY changed)
     Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY changed)
@@ -39,6 +41,7 @@ class SessionController : public QObject {
     Q_PROPERTY(bool pinnedNotification READ pinnedNotification NOTIFY changed)
     Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY changed)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY changed)
+    Q_PROPERTY(QVariant snapshot READ snapshotVariant NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariant error READ errorVariant NOTIFY changed)
     Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY changed)
@@ -105,6 +108,8 @@ signals:
 private:
     QVariantMap zoneVariant() const;
     int networkCount() const { return int(_networks.size()); }
+    QVariantList networksVariant() const;
+    QVariant snapshotVariant() const;
     QVariant isVoucherVariant() const;
     bool hasSnapshot() const { return _snapshot.has_value(); }
     QVariant errorVariant() const;

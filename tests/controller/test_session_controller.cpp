@@ -107,6 +107,28 @@ private slots:
         QVERIFY(changed.count() >= 2);
     }
 
+    // What QML reads: absent figures are undefined, durations are seconds.
+    void snapshotAsQmlSees() {
+        ScriptedPortal portal;
+        portal.queueStatus(ScriptedPortal::page("10m", "50m", "alice"));
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        QVERIFY(!c.property("snapshot").isValid());
+        refresh(c);
+        const QVariantMap map = c.property("snapshot").toMap();
+        QCOMPARE(map.value("connected").toBool(), true);
+        QCOMPARE(map.value("source").toString(), QStringLiteral("html"));
+        QCOMPARE(map.value("uptime").toDouble(), 600.0);
+        QCOMPARE(map.value("effectiveTimeLeft").toDouble(), 3000.0);
+        QCOMPARE(map.value("usagePercent").toDouble(), 600.0 / 3600.0 * 100.0);
+        QCOMPARE(map.value("user").toString(), QStringLiteral("alice"));
+        QCOMPARE(map.value("bytesIn").toLongLong(), 1024LL * 1024);
+        QVERIFY(!map.contains("profile"));
+        QVERIFY(!map.contains("expiresAt"));
+        QVERIFY(!c.property("isVoucher").isValid());
+        QVERIFY(!c.property("error").isValid());
+    }
+
     void failedLoginChangesNothing() {
         ScriptedPortal portal; // no session ever shows on the status page
         ControllerStack stack(localZone(portal.gateway()));
