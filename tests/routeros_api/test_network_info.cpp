@@ -19,6 +19,10 @@ QList<QHostAddress> addresses(const QStringList& texts) {
     return list;
 }
 
+QCoro::Task<std::optional<QString>> noAddress() {
+    co_return std::nullopt;
+}
+
 } // namespace
 
 class TestNetworkInfo : public QObject {
@@ -42,6 +46,7 @@ private slots:
     }
     void cleanup() {
         NetworkInfo::setAddressLister({});
+        NetworkInfo::setSocketFallback({});
         NetworkInfo::fallbackPort = 80;
         NetworkInfo::fallbackTimeout = 3s;
     }
@@ -125,14 +130,17 @@ private slots:
         QFETCH(QString, gateway);
         QFETCH(QString, found);
         useAddresses(local);
-        // Nothing listens there: an unmatched scan ends with the refused fallback.
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        NetworkInfo::fallbackPort = closed.serverPort();
-        closed.close();
+        // An unmatched scan ends in the fallback, stood in for here: these gateways are off
+        // this machine and must never be connected to.
+        QStringList fallbacks;
+        NetworkInfo::setSocketFallback([&fallbacks](QString target) {
+            fallbacks.append(target);
+            return noAddress();
+        });
         const auto result = QCoro::waitFor(NetworkInfo::localIpForGateway(gateway));
         QCOMPARE(result.value_or(QString()), found);
         QCOMPARE(_listings, 1);
+        QCOMPARE(fallbacks, found.isEmpty() ? QStringList{gateway} : QStringList{});
     }
 
     // Through loopback the connection's own end is a loopback address, here the gateway's

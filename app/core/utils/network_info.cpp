@@ -15,6 +15,11 @@ NetworkInfo::AddressLister& lister() {
     return current;
 }
 
+NetworkInfo::SocketFallback& fallback() {
+    static NetworkInfo::SocketFallback current;
+    return current;
+}
+
 struct AbortAndDelete {
     void operator()(QTcpSocket* socket) const {
         socket->abort();
@@ -23,6 +28,10 @@ struct AbortAndDelete {
 };
 
 } // namespace
+
+void NetworkInfo::setSocketFallback(SocketFallback socketFallback) {
+    fallback() = std::move(socketFallback);
+}
 
 void NetworkInfo::setAddressLister(AddressLister addressLister) {
     lister() = std::move(addressLister);
@@ -81,6 +90,13 @@ QCoro::Task<std::optional<QString>> NetworkInfo::localIpForGateway(QString gatew
     }
 
     // Nothing in the gateway's /24: ask the system which address it would use.
+    // (No conditional expression around co_await: GCC 12 miscompiles it.)
+    if (fallback())
+        co_return co_await fallback()(gateway);
+    co_return co_await socketFallback(gateway);
+}
+
+QCoro::Task<std::optional<QString>> NetworkInfo::socketFallback(QString gateway) {
     std::unique_ptr<QTcpSocket, AbortAndDelete> socket(new QTcpSocket);
     // Whatever the gateway sends is read and dropped, so nothing is left pending.
     QObject::connect(socket.get(), &QIODevice::readyRead, socket.get(),

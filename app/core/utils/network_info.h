@@ -33,6 +33,12 @@ public:
     static void setAddressLister(AddressLister lister); // empty restores the platform's
     static QList<QHostAddress> platformAddresses();
 
+    // The fallback: the local end of a short TCP connection to the gateway. Replaceable, so
+    // that tests of the scan never open a connection to an address off this machine.
+    using SocketFallback = std::function<QCoro::Task<std::optional<QString>>(QString gateway)>;
+    static void setSocketFallback(SocketFallback fallback); // empty restores the real one
+    static QCoro::Task<std::optional<QString>> socketFallback(QString gateway);
+
     // The fallback connection; tests point it at a local port and shorten the wait.
     static inline quint16 fallbackPort = 80;
     static inline Duration fallbackTimeout = std::chrono::seconds(3);
