@@ -59,6 +59,21 @@ struct JsonReader {
         return result;
     }
 
+    // Sets target from object[name] when the key is there; path names it in error texts.
+    void setText(const QJsonObject& object, const char* name, const QString& path,
+                 QString& target) {
+        const QString key = QString::fromLatin1(name);
+        if (object.contains(key))
+            target = text(object.value(key), path + key);
+    }
+
+    void setI18n(const QJsonObject& object, const char* name, const QString& path,
+                 I18nText& target) {
+        const QString key = QString::fromLatin1(name);
+        if (object.contains(key))
+            target = i18n(object.value(key), path + key);
+    }
+
     QJsonObject objectAt(const QJsonValue& value, const QString& key) {
         if (!value.isObject())
             fail(key + QStringLiteral(" is not an object"));
@@ -84,23 +99,14 @@ struct JsonReader {
     ZoneTariff tariff(const QJsonValue& value, const QString& key) {
         const QJsonObject object = objectAt(value, key);
         ZoneTariff t;
-        auto plain = [&](const char* name, QString& field) {
-            const QString k = QString::fromLatin1(name);
-            if (object.contains(k))
-                field = text(object.value(k), key + QLatin1Char('.') + k);
-        };
-        auto map = [&](const char* name, I18nText& field) {
-            const QString k = QString::fromLatin1(name);
-            if (object.contains(k))
-                field = i18n(object.value(k), key + QLatin1Char('.') + k);
-        };
-        plain("category", t.category);
-        map("categoryI18n", t.categoryI18n);
-        plain("title", t.title);
-        map("titleI18n", t.titleI18n);
-        plain("price", t.price);
-        plain("description", t.description);
-        map("descriptionI18n", t.descriptionI18n);
+        const QString path = key + QLatin1Char('.');
+        setText(object, "category", path, t.category);
+        setI18n(object, "categoryI18n", path, t.categoryI18n);
+        setText(object, "title", path, t.title);
+        setI18n(object, "titleI18n", path, t.titleI18n);
+        setText(object, "price", path, t.price);
+        setText(object, "description", path, t.description);
+        setI18n(object, "descriptionI18n", path, t.descriptionI18n);
         if (object.contains(QStringLiteral("popular"))) {
             const QJsonValue popular = object.value(QStringLiteral("popular"));
             if (!popular.isBool())
@@ -161,19 +167,14 @@ std::optional<ZoneConfig> ZoneConfig::fromJson(const QByteArray& json, const Zon
     const QJsonObject object = document.object();
     ZoneConfig zone = base;
     JsonReader reader;
-    auto field = [&](const char* name, QString& target) {
-        const QString key = QString::fromLatin1(name);
-        if (object.contains(key))
-            target = reader.text(object.value(key), key);
-    };
-    field("id", zone.id);
-    field("name", zone.name);
-    field("ssid", zone.ssid);
-    field("gatewayIp", zone.gatewayIp);
-    field("purchaseUrl", zone.purchaseUrl);
-    field("apiUser", zone.apiUser);
-    field("apiPassword", zone.apiPassword);
-    field("apiPort", zone.apiPort);
+    reader.setText(object, "id", QString(), zone.id);
+    reader.setText(object, "name", QString(), zone.name);
+    reader.setText(object, "ssid", QString(), zone.ssid);
+    reader.setText(object, "gatewayIp", QString(), zone.gatewayIp);
+    reader.setText(object, "purchaseUrl", QString(), zone.purchaseUrl);
+    reader.setText(object, "apiUser", QString(), zone.apiUser);
+    reader.setText(object, "apiPassword", QString(), zone.apiPassword);
+    reader.setText(object, "apiPort", QString(), zone.apiPort);
     if (object.contains(QStringLiteral("networks"))) {
         zone.networks.clear();
         const QJsonArray networks =
