@@ -113,6 +113,7 @@ const QStringList kCatalogKeys{
     u"rest_session_not_found"_s,
     u"rest_timeout"_s,
     u"rest_refused"_s,
+    u"rest_api_refused"_s,
     u"rest_generic"_s,
     u"refresh_error"_s,
     u"pricing"_s,
@@ -157,7 +158,7 @@ class TestAppLocalizations : public QObject {
 
 private slots:
     void catalogHasThreeCompleteTablesInOrder() {
-        QCOMPARE(kCatalogKeys.size(), 138);
+        QCOMPARE(kCatalogKeys.size(), 139);
         for (const QString& language : kLanguages) {
             QCOMPARE(AppLocalizations::keys(language), kCatalogKeys);
             for (const QString& key : kCatalogKeys) {

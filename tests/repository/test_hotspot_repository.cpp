@@ -254,8 +254,8 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::newRow("wrong password") << 0 << "rest_refused"
                                         << "Login API refusé : invalid user name or password (6)";
-        QTest::newRow("router switched off") << 1 << "rest_timeout"
-                                             << "Routeur injoignable à ";
+        QTest::newRow("API port refused") << 1 << "rest_api_refused"
+                                          << "Routeur injoignable à ";
         QTest::newRow("silent router") << 2 << "rest_timeout"
                                        << "Pas de réponse du routeur";
         QTest::newRow("half a word in the login reply") << 3 << "rest_timeout"
@@ -372,8 +372,11 @@ private slots:
     void describeRestError_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("key");
-        QTest::newRow("unreachable or silent") << 0 << "rest_timeout";
+        QTest::newRow("unreachable") << 0 << "rest_timeout";
+        QTest::newRow("silent") << 7 << "rest_timeout";
         QTest::newRow("refused") << 1 << "rest_refused";
+        QTest::newRow("reply cut short") << 8 << "rest_refused";
+        QTest::newRow("API port refused") << 9 << "rest_api_refused";
         QTest::newRow("platform time-out") << 2 << "rest_timeout";
         QTest::newRow("socket error") << 3 << "rest_refused";
         QTest::newRow("text says Connection refused") << 4 << "rest_refused";
@@ -384,14 +387,22 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, key);
         const std::exception_ptr errors[] = {
-            std::make_exception_ptr(RouterosApiException(QStringLiteral("x"), true)),
-            std::make_exception_ptr(RouterosApiException(QStringLiteral("x"), false)),
+            std::make_exception_ptr(
+                RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::Unreachable)),
+            std::make_exception_ptr(
+                RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::Rejected)),
             std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))),
             std::make_exception_ptr(
                 std::system_error(std::make_error_code(std::errc::connection_reset))),
             std::make_exception_ptr(std::runtime_error("connect: Connection refused")),
             std::make_exception_ptr(std::invalid_argument("bad")),
             std::make_exception_ptr(42),
+            std::make_exception_ptr(
+                RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::TimedOut)),
+            std::make_exception_ptr(
+                RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::Cut)),
+            std::make_exception_ptr(RouterosApiException(
+                QStringLiteral("x"), RouterosApiException::Kind::ServiceRefused)),
         };
         QCOMPARE(HotspotRepository::_describeRestError(errors[error]), key);
     }

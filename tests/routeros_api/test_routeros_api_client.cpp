@@ -26,6 +26,7 @@ template <typename T> struct Outcome {
     std::optional<T> value;
     std::optional<QString> error; // RouterosApiException::message
     bool timeout = false;
+    std::optional<RouterosApiException::Kind> kind;
     std::optional<QString> otherError; // any other exception's what()
 };
 
@@ -36,6 +37,7 @@ template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task) {
     } catch (const RouterosApiException& error) {
         outcome.error = error.message;
         outcome.timeout = error.timeout;
+        outcome.kind = error.kind;
     } catch (const std::exception& error) {
         outcome.otherError = QString::fromUtf8(error.what());
     }
@@ -437,6 +439,7 @@ private slots:
                                     "routeur et que le service API RouterOS est activé (cause : "
                                     "Connection refused)"));
         QCOMPARE(outcome.timeout, true);
+        QCOMPARE(outcome.kind, RouterosApiException::Kind::ServiceRefused);
         const QStringList entries = client.logDump().split('\n');
         QCOMPARE(entries.value(0),
                  QStringLiteral("[connect] TCP vers ") + target + QStringLiteral("…"));
@@ -464,6 +467,7 @@ private slots:
         QVERIFY(outcome.error->startsWith(QStringLiteral("Routeur injoignable à ")));
         QVERIFY(outcome.error->endsWith(QStringLiteral("(cause : Socket operation timed out)")));
         QCOMPARE(outcome.timeout, true);
+        QCOMPARE(outcome.kind, RouterosApiException::Kind::Unreachable);
     }
 
     void logKeepsTheLatestSixtyEntries() {

@@ -131,6 +131,9 @@ constexpr Entry kFrench[] = {
     {u"rest_timeout", u"Le hotspot met trop de temps à répondre. Vérifiez que votre téléphone est "
                       u"bien connecté au wifi, puis réessayez."},
     {u"rest_refused", u"La connexion avec le hotspot a échoué. Réessayez dans quelques instants."},
+    {u"rest_api_refused",
+     u"Le service de données du routeur ne répond pas (accès refusé) : seules les "
+     u"informations de base de la page du hotspot sont affichées."},
     {u"rest_generic", u"Un problème momentané empêche la lecture des informations. Réessayez dans "
                       u"quelques instants."},
     {u"refresh_error", u"Impossible de récupérer les informations pour le moment. Vérifiez votre "
@@ -288,6 +291,8 @@ constexpr Entry kEnglish[] = {
     {u"rest_timeout", u"The hotspot is taking too long to respond. Make sure your phone is "
                       u"connected to the wifi, then try again."},
     {u"rest_refused", u"Connection with the hotspot failed. Try again in a few moments."},
+    {u"rest_api_refused", u"The router's data service refused the connection: only the basic "
+                          u"information of the hotspot page is shown."},
     {u"rest_generic",
      u"A temporary problem prevents reading the information. Try again in a few moments."},
     {u"refresh_error",
@@ -449,6 +454,8 @@ constexpr Entry kMalagasy[] = {
                       u"findainao, dia andramo indray."},
     {u"rest_refused",
      u"Tsy nahomby ny fifandraisana tamin'ny hotspot. Andramo indray afaka kelikely."},
+    {u"rest_api_refused", u"Nolavin'ny serivisy data an'ny router ny fifandraisana: ny "
+                          u"fampahalalana fototra avy amin'ny pejin'ny hotspot ihany no aseho."},
     {u"rest_generic",
      u"Misy olana vetivety manakana ny famakiana ny fampahalalana. Andramo indray afaka kelikely."},
     {u"refresh_error", u"Tsy azo alaina ny fampahalalana amin'izao fotoana izao. Hamarino ny "

@@ -14,6 +14,7 @@ namespace {
 const QString kSessionNotFound = QStringLiteral("rest_session_not_found");
 const QString kTimeout = QStringLiteral("rest_timeout");
 const QString kRefused = QStringLiteral("rest_refused");
+const QString kServiceRefused = QStringLiteral("rest_api_refused");
 const QString kGeneric = QStringLiteral("rest_generic");
 
 QString errorText(const std::exception_ptr& error) {
@@ -165,6 +166,8 @@ QString HotspotRepository::_describeRestError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const RouterosApiException& apiError) {
+        if (apiError.kind == RouterosApiException::Kind::ServiceRefused)
+            return kServiceRefused;
         return apiError.timeout ? kTimeout : kRefused;
     } catch (const std::system_error& systemError) {
         const std::error_code code = systemError.code();

@@ -26,8 +26,8 @@ public:
     HotspotStatusParser* statusParser;
     HotspotLogin* hotspotLogin;
 
-    // rest_session_not_found, rest_timeout, rest_refused or rest_generic; absent when the
-    // API answered or was not asked. Set by the latest fetch.
+    // rest_session_not_found, rest_timeout, rest_refused, rest_api_refused or rest_generic;
+    // absent when the API answered or was not asked. Set by the latest fetch.
     std::optional<QString> lastRestError;
 
     // Never fails. `voucher` is the remembered user name, possibly empty.

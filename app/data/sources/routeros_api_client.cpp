@@ -272,7 +272,8 @@ QCoro::Task<QList<RouterosRow>> RouterosApiClient::_run(QString host, QString pa
         sentence.append('\0');
         if (!_socket || _disconnected || _socket->write(sentence) != sentence.size())
             throw RouterosApiException(
-                QStringLiteral("Connexion perdue pendant l'échange avec le routeur"), false);
+                QStringLiteral("Connexion perdue pendant l'échange avec le routeur"),
+                RouterosApiException::Kind::Cut);
 
         rows = co_await _readRows();
     } catch (...) {
@@ -314,7 +315,9 @@ QCoro::Task<> RouterosApiClient::_connect(QString host) {
                 QStringLiteral(" — vérifiez l'adresse, que le téléphone est sur le WiFi du "
                                "routeur et que le service API RouterOS est activé (cause : ") +
                 cause + QStringLiteral(")"),
-            true);
+            socket->error() == QAbstractSocket::ConnectionRefusedError
+                ? RouterosApiException::Kind::ServiceRefused
+                : RouterosApiException::Kind::Unreachable);
     }
 
     _socket = std::move(socket);
@@ -388,7 +391,8 @@ void RouterosApiClient::_writeLogin(QByteArray& buffer, const QString& user,
         _writeWord(buffer, QStringLiteral("=password=") + password);
     buffer.append('\0');
     if (!_socket || _disconnected || _socket->write(buffer) != buffer.size())
-        throw RouterosApiException(QStringLiteral("Connexion perdue pendant le login"), false);
+        throw RouterosApiException(QStringLiteral("Connexion perdue pendant le login"),
+                                   RouterosApiException::Kind::Cut);
 }
 
 QCoro::Task<RouterosApiClient::_ApiResponse> RouterosApiClient::_readResponse() {
@@ -433,12 +437,14 @@ QCoro::Task<> RouterosApiClient::_login(QString user, QString password) {
         }
         throw RouterosApiException(QStringLiteral("Login API refusé : ") + second.errorText() +
                                        QStringLiteral(" (vérifiez identifiant/mot de passe)"),
-                                   false);
+                                   RouterosApiException::Kind::Rejected);
     }
     if (_lastReadInterrupted) {
         _ajouterLog(QStringLiteral("[login] PAS DE RÉPONSE (délai dépassé ou connexion perdue)"));
         throw RouterosApiException(QStringLiteral("Pas de réponse du routeur (délai dépassé — API "
                                                   "RouterOS désactivée ou mauvais port/adresse)"),
+                                   _disconnected ? RouterosApiException::Kind::Cut
+                                                 : RouterosApiException::Kind::TimedOut,
                                    true);
     }
     if (reply.trap || !reply.message.isEmpty()) {
@@ -446,11 +452,12 @@ QCoro::Task<> RouterosApiClient::_login(QString user, QString password) {
         throw RouterosApiException(
             QStringLiteral("Login API refusé : ") + reply.errorText() +
                 QStringLiteral(" (vérifiez identifiant/mot de passe dans Paramètres)"),
-            false);
+            RouterosApiException::Kind::Rejected);
     }
     _ajouterLog(QStringLiteral("[login] RÉPONSE INATTENDUE : ") + reply.errorText());
-    throw RouterosApiException(
-        QStringLiteral("Réponse inattendue du routeur : ") + reply.errorText(), false);
+    throw RouterosApiException(QStringLiteral("Réponse inattendue du routeur : ") +
+                                   reply.errorText(),
+                               RouterosApiException::Kind::Rejected);
 }
 
 QString RouterosApiClient::_challengeResponse(const QString& challenge, const QString& password) {
@@ -501,7 +508,7 @@ QCoro::Task<QList<RouterosRow>> RouterosApiClient::_readRows() {
             const QString text = messages.join(QLatin1Char(' '));
             throw RouterosApiException(QStringLiteral("MikroTik : ") +
                                            (text.isEmpty() ? QStringLiteral("!trap") : text),
-                                       false);
+                                       RouterosApiException::Kind::Rejected);
         }
         if (words.first() != QLatin1String("!re"))
             continue; // !empty (RouterOS 7.18+), !fatal and the like carry no row
