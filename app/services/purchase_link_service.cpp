@@ -55,11 +55,3 @@ PurchaseLinkService::PurchaseLinkService(QString purchaseUrl, UrlLauncher::Launc
 QCoro::Task<bool> PurchaseLinkService::open() const {
     return UrlLauncher::open(_purchaseUrl, _launch);
 }
-
-QCoro::QmlTask LinkOpener::openAsync(const QString& address) {
-    return UrlLauncher::open(address);
-}
-
-QCoro::QmlTask LinkOpener::openPurchaseAsync(const QString& purchaseUrl) {
-    return PurchaseLinkService(purchaseUrl).open();
-}

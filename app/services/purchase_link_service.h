@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QCoroQmlTask>
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -40,18 +37,4 @@ public:
 private:
     QString _purchaseUrl;
     UrlLauncher::LaunchFunction _launch;
-};
-
-// The screens' way to open an address (the purchase page, the developer's page).
-class LinkOpener : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(Links)
-    QML_SINGLETON
-
-public:
-    explicit LinkOpener(QObject* parent = nullptr) : QObject(parent) {}
-
-    // A bool: true when the address was handed to the browser.
-    Q_INVOKABLE QCoro::QmlTask openAsync(const QString& address);
-    Q_INVOKABLE QCoro::QmlTask openPurchaseAsync(const QString& purchaseUrl);
 };

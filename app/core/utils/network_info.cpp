@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include "data/sources/routeros_api_socket.h"
+#include "core/utils/socket_connect.h"
 
 #include <memory>
 

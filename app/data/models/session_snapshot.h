@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
-#include "data/models/duration.h"
+#include "core/utils/duration.h"
 
 #include <QDateTime>
 #include <QString>

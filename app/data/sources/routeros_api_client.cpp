@@ -1,7 +1,7 @@
 #include "data/sources/routeros_api_client.h"
 
 #include "core/utils/log.h"
-#include "data/sources/routeros_api_socket.h"
+#include "core/utils/socket_connect.h"
 
 #include <QCryptographicHash>
 
@@ -90,7 +90,7 @@ QCoro::Task<bool> RouterosApiClient::_waitForData() {
     while (_rxPos >= _rxBuffer.size()) {
         if (_disconnected)
             co_return false;
-        auto waiter = std::make_shared<RouterosApiSignal>();
+        auto waiter = std::make_shared<OneShotSignal>();
         _dataWaiter = waiter;
         const bool woken = co_await waiter->wait(readTimeout);
         if (_dataWaiter == waiter)
@@ -239,7 +239,7 @@ QCoro::Task<> RouterosApiClient::_acquireBusy() {
         const auto busy = _busy;
         co_await busy->wait(Duration(-1));
     }
-    _busy = std::make_shared<RouterosApiSignal>();
+    _busy = std::make_shared<OneShotSignal>();
 }
 
 void RouterosApiClient::_releaseBusy() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/models/duration.h"
+#include "core/utils/duration.h"
+#include "core/utils/one_shot_signal.h"
 #include "data/sources/routeros_api_exception.h"
 #include "data/sources/routeros_api_row.h"
-#include "data/sources/routeros_api_signal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -109,12 +109,12 @@ private:
 
     QByteArray _rxBuffer;
     qsizetype _rxPos = 0; // bytes of _rxBuffer already read
-    std::shared_ptr<RouterosApiSignal> _dataWaiter;
+    std::shared_ptr<OneShotSignal> _dataWaiter;
     bool _disconnected = true;
     bool _lastReadInterrupted = false;
 
     std::unique_ptr<QTcpSocket, _DeleteLater> _socket;
     QList<QMetaObject::Connection> _subscription;
-    std::shared_ptr<RouterosApiSignal> _busy;
+    std::shared_ptr<OneShotSignal> _busy;
     QStringList _log;
 };

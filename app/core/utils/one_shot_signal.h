@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/duration.h"
+#include "core/utils/duration.h"
 
 #include <QObject>
 
@@ -11,7 +11,7 @@
 // A one-shot signal: completes once, and a wait that starts after completion returns
 // at once. Held through a shared pointer by whoever waits, so taking it away from
 // the client while someone sleeps on it is safe.
-class RouterosApiSignal : public QObject {
+class OneShotSignal : public QObject {
     Q_OBJECT
 public:
     bool isPending() const { return !_completed; }

@@ -1,20 +1,20 @@
-#include "data/sources/routeros_api_signal.h"
+#include "core/utils/one_shot_signal.h"
 
 #include <QCoroSignal>
 
-void RouterosApiSignal::complete() {
+void OneShotSignal::complete() {
     if (_completed)
         return;
     _completed = true;
     emit completed();
 }
 
-QCoro::Task<bool> RouterosApiSignal::wait(Duration limit) {
+QCoro::Task<bool> OneShotSignal::wait(Duration limit) {
     if (_completed)
         co_return true;
     // Rounded up, so a limit never ends before it has passed.
     const auto ms = limit < Duration::zero() ? std::chrono::milliseconds(-1)
                                              : std::chrono::ceil<std::chrono::milliseconds>(limit);
-    co_await qCoro(this, &RouterosApiSignal::completed, ms);
+    co_await qCoro(this, &OneShotSignal::completed, ms);
     co_return _completed;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoroQmlTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The screens' way to open an address (the purchase page, the developer's page).
+class LinkOpener : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Links)
+    QML_SINGLETON
+
+public:
+    explicit LinkOpener(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A bool: true when the address was handed to the browser.
+    Q_INVOKABLE QCoro::QmlTask openAsync(const QString& address);
+    Q_INVOKABLE QCoro::QmlTask openPurchaseAsync(const QString& purchaseUrl);
+};
