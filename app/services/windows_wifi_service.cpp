@@ -6,7 +6,8 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QTemporaryFile>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <chrono>
@@ -76,18 +77,6 @@ QStringList setFromDhcpCommand(const QString& what, const QString& interfaceName
             quotedName(interfaceName),   QStringLiteral("source=dhcp")};
 }
 
-// A file name that no other attempt of this process uses, even within one microsecond.
-QString profileFilePath() {
-    static qint64 lastStamp = 0;
-    qint64 stamp = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-    stamp = std::max(stamp, lastStamp + 1);
-    lastStamp = stamp;
-    const QString name = QStringLiteral("vorla_wifi_%1.xml").arg(stamp);
-    return QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(name));
-}
-
 } // namespace
 
 WindowsWifiService::WindowsWifiService(Duration connectTimeout,
@@ -142,93 +131,107 @@ QCoro::Task<bool> WindowsWifiService::_profileExists(QString ssid) {
     co_return result && result->exitCode == 0;
 }
 
-QString WindowsWifiService::_xml(QString text) {
-    // The ampersand first, so that the entities written after it stay as they are.
-    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
-        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
-        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
+void WindowsWifiService::_xml(QXmlStreamWriter& xml, const QString& text) {
+    // The writer escapes the other markup characters; the apostrophe goes as an entity
+    // too, as netsh has always been given it.
+    const QStringList parts = text.split(QLatin1Char('\''));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("apos"));
+        xml.writeCharacters(parts.at(i));
+    }
 }
 
-QString WindowsWifiService::_profileDocument(const SavedNetwork& network) {
-    const QString name = _xml(network.ssid.trimmed());
-    QStringList security;
-    if (network.isOpen()) {
-        security = {
-            QStringLiteral("<authEncryption>"),
-            QStringLiteral("        <authentication>open</authentication>"),
-            QStringLiteral("        <encryption>none</encryption>"),
-            QStringLiteral("        <useOneX>false</useOneX>"),
-            QStringLiteral("      </authEncryption>"),
-        };
-    } else {
+QByteArray WindowsWifiService::_profileDocument(const SavedNetwork& network) {
+    QByteArray document;
+    QXmlStreamWriter xml(&document);
+    // The layout is written by hand, not by the writer's auto-formatting: netsh has always
+    // been given the security block starting on the line of <security>.
+    const auto newLine = [&xml](int indent) {
+        xml.writeCharacters(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+    };
+    const auto start = [&](int indent, const QString& name) {
+        newLine(indent);
+        xml.writeStartElement(name);
+    };
+    const auto end = [&](int indent) {
+        newLine(indent);
+        xml.writeEndElement();
+    };
+    const auto element = [&](int indent, const QString& name, const QString& text) {
+        start(indent, name);
+        _xml(xml, text);
+        xml.writeEndElement();
+    };
+    const QString ssid = network.ssid.trimmed();
+
+    xml.writeStartDocument();
+    newLine(0);
+    xml.writeDefaultNamespace(
+        QStringLiteral("http://www.microsoft.com/networking/WLAN/profile/v1"));
+    xml.writeStartElement(QStringLiteral("WLANProfile"));
+    element(2, QStringLiteral("name"), ssid);
+    start(2, QStringLiteral("SSIDConfig"));
+    start(4, QStringLiteral("SSID"));
+    xml.writeStartElement(QStringLiteral("name"));
+    _xml(xml, ssid);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    element(4, QStringLiteral("nonBroadcast"), QStringLiteral("false"));
+    end(2);
+    element(2, QStringLiteral("connectionType"), QStringLiteral("ESS"));
+    element(2, QStringLiteral("connectionMode"), QStringLiteral("auto"));
+    start(2, QStringLiteral("MSM"));
+    start(4, QStringLiteral("security"));
+    xml.writeCharacters(QString(6, QLatin1Char(' ')));
+    xml.writeStartElement(QStringLiteral("authEncryption"));
+    const bool open = network.isOpen();
+    element(8, QStringLiteral("authentication"),
+            open ? QStringLiteral("open") : QStringLiteral("WPA2PSK"));
+    element(8, QStringLiteral("encryption"), open ? QStringLiteral("none") : QStringLiteral("AES"));
+    element(8, QStringLiteral("useOneX"), QStringLiteral("false"));
+    end(6);
+    if (!open) {
         // A passphrase travels in clear, as the profile format requires; the file is
         // deleted as soon as netsh has read it.
-        security = {
-            QStringLiteral("<authEncryption>"),
-            QStringLiteral("        <authentication>WPA2PSK</authentication>"),
-            QStringLiteral("        <encryption>AES</encryption>"),
-            QStringLiteral("        <useOneX>false</useOneX>"),
-            QStringLiteral("      </authEncryption>"),
-            QStringLiteral("      <sharedKey>"),
-            QStringLiteral("        <keyType>passPhrase</keyType>"),
-            QStringLiteral("        <protected>false</protected>"),
-            QStringLiteral("        <keyMaterial>") + _xml(network.password) +
-                QStringLiteral("</keyMaterial>"),
-            QStringLiteral("      </sharedKey>"),
-        };
+        start(6, QStringLiteral("sharedKey"));
+        element(8, QStringLiteral("keyType"), QStringLiteral("passPhrase"));
+        element(8, QStringLiteral("protected"), QStringLiteral("false"));
+        element(8, QStringLiteral("keyMaterial"), network.password);
+        end(6);
     }
-    security.first().prepend(QStringLiteral("    <security>      "));
-
-    QStringList lines = {
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
-        QStringLiteral(
-            "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\">"),
-        QStringLiteral("  <name>") + name + QStringLiteral("</name>"),
-        QStringLiteral("  <SSIDConfig>"),
-        QStringLiteral("    <SSID><name>") + name + QStringLiteral("</name></SSID>"),
-        QStringLiteral("    <nonBroadcast>false</nonBroadcast>"),
-        QStringLiteral("  </SSIDConfig>"),
-        QStringLiteral("  <connectionType>ESS</connectionType>"),
-        QStringLiteral("  <connectionMode>auto</connectionMode>"),
-        QStringLiteral("  <MSM>"),
-    };
-    lines += security;
-    lines += {
-        QStringLiteral("    </security>"),
-        QStringLiteral("  </MSM>"),
-        QStringLiteral("</WLANProfile>"),
-    };
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    end(4);
+    end(2);
+    end(0);
+    xml.writeEndDocument(); // ends with a line feed
+    if (xml.hasError())
+        return {};
+    return document;
 }
 
 QCoro::Task<bool> WindowsWifiService::_addProfile(SavedNetwork network) {
     const QString ssid = network.ssid.trimmed();
-    const QString path = profileFilePath();
-    bool installed = false;
-
-    QFile::remove(path);
-    QFile file(path);
-    // Only the user may read the file: it can hold the passphrase. A file that appears
-    // between the removal and the creation is not written through.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(_profileDocument(network).toUtf8()) < 0 || !file.flush()) {
+    // Created fresh under a name no one else has, readable by the user alone (it can hold
+    // the passphrase), and deleted when this attempt ends, whatever its outcome.
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("vorla_wifi_XXXXXX.xml")));
+    const QByteArray document = _profileDocument(network);
+    if (document.isEmpty() || !file.open() || file.write(document) != document.size() ||
+        !file.flush()) {
         qCDebug(lcVorla).noquote()
-            << "WindowsWifi.addProfile " + ssid + " error: " + file.errorString();
-    } else {
-        file.close();
-        const std::optional<ProcessResult> result = co_await _netsh(addProfileCommand(path));
-        installed = result && result->exitCode == 0;
-        if (!installed)
-            qCDebug(lcVorla).noquote() << "WindowsWifi: profil refusé pour " + ssid + " — " +
-                                              (result ? result->standardError : QString());
+            << "WindowsWifi.addProfile " + ssid + " error: " +
+                   (document.isEmpty() ? QStringLiteral("the SSID or key cannot be "
+                                                        "written as XML")
+                                       : file.errorString());
+        co_return false;
     }
-
+    // Closed, not removed: netsh opens it by name.
     file.close();
-    if (QFile::exists(path))
-        QFile::remove(path);
+    const QString path = QDir::toNativeSeparators(file.fileName());
+    const std::optional<ProcessResult> result = co_await _netsh(addProfileCommand(path));
+    const bool installed = result && result->exitCode == 0;
+    if (!installed)
+        qCDebug(lcVorla).noquote() << "WindowsWifi: profil refusé pour " + ssid + " — " +
+                                          (result ? result->standardError : QString());
     co_return installed;
 }
 

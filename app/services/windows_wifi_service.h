@@ -10,6 +10,8 @@
 // Joins the zone's Wi-Fi with the Windows tools netsh and reg only: switches off Windows'
 // captive-portal probing once per run, installs a WLAN profile where one is missing,
 // connects, and makes sure the adapter takes its address and DNS servers from DHCP.
+class QXmlStreamWriter;
+
 class WindowsWifiService : public HotspotWifiService {
 public:
     explicit WindowsWifiService(Duration connectTimeout = std::chrono::seconds(15),
@@ -35,8 +37,9 @@ private:
     static bool _matches(const QList<SavedNetwork>& networks, const QString& ssid);
     QCoro::Task<bool> _profileExists(QString ssid);
     QCoro::Task<bool> _addProfile(SavedNetwork network);
-    static QString _xml(QString text);
-    static QString _profileDocument(const SavedNetwork& network);
+    static void _xml(QXmlStreamWriter& xml, const QString& text);
+    // The WLAN profile as UTF-8; empty when a text in it cannot be written as XML.
+    static QByteArray _profileDocument(const SavedNetwork& network);
     QCoro::Task<bool> _connect(QList<SavedNetwork> networks, QString ssid);
     QCoro::Task<> _ensureDhcp(std::optional<QString> interfaceName);
 

@@ -25,7 +25,8 @@
 //   callLog             where invocations are appended (default: the state file + ".calls"),
 //                       one JSON array per line: the tool, then every argument unchanged
 // Written back by the program: currentSsid, profiles, dhcp, statusPolls, pending (a connect
-// that is coming up) and addedProfiles ({"file", "xml"} of every profile file it was given).
+// that is coming up) and addedProfiles ({"file", "xml", "private"} of every profile file it was
+// given; private: only the owner may read or write it).
 //
 // Texts follow captures of English and French Windows 11; lines end with CR LF. Failure
 // messages go to standard error so that tests can see them in the service's log lines.
@@ -301,8 +302,12 @@ private:
                     {}};
         const QByteArray xml = file.readAll();
         QJsonArray added = _state.value(QLatin1String("addedProfiles")).toArray();
+        // Whether anyone but the owner could read or write the file.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
         added.append(QJsonObject{{QStringLiteral("file"), path},
-                                 {QStringLiteral("xml"), QString::fromUtf8(xml)}});
+                                 {QStringLiteral("xml"), QString::fromUtf8(xml)},
+                                 {QStringLiteral("private"), !(file.permissions() & others)}});
         _state[QLatin1String("addedProfiles")] = added;
 
         // The SSID is the name inside SSIDConfig/SSID, the one Windows connects by.

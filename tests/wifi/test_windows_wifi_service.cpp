@@ -409,6 +409,21 @@ private slots:
         QCOMPARE(fake.state().value("currentSsid").toString(), ssid);
     }
 
+    // A character XML cannot carry makes no profile (netsh would call it corrupted): the
+    // network is skipped without a connect attempt, and the next one is tried.
+    void ssidThatXmlCannotCarryIsSkipped() {
+        const QString broken = QStringLiteral("Zone\u0001");
+        FakeNetsh fake(QJsonObject{{"inRange", array({broken, "Good"})}});
+        auto service = makeService(5s);
+        LogCapture log;
+
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({broken, "Good"}))), Maybe());
+        QCOMPARE(fake.addedProfiles().size(), 1);
+        QVERIFY(!fake.commands().contains("wlan connect name=\"" + broken + "\""));
+        QCOMPARE(log.count("WindowsWifi.addProfile " + broken + " error: "), 1);
+        QCOMPARE(fake.state().value("currentSsid").toString(), QStringLiteral("Good"));
+    }
+
     void openProfileDocument() {
         FakeNetsh fake(QJsonObject{{"inRange", array({"Caf\u00e9 Vorla"})}});
         auto service = makeService(5s);
@@ -436,8 +451,8 @@ private slots:
                              "</WLANProfile>\n"});
     }
 
-    // The profile file is named by the time, lies in the temporary folder, and is gone
-    // after every outcome: installed, refused, or netsh not answering.
+    // Every attempt gets a profile file of its own in the temporary folder, readable by the
+    // user alone, and gone after every outcome: installed, refused, or netsh not answering.
     void profileFileIsAlwaysDeleted() {
         QTemporaryDir temp;
         const QByteArray oldTemp = qgetenv("TMPDIR");
@@ -464,11 +479,13 @@ private slots:
 
         const QStringList files = fake.addedProfileFiles();
         QCOMPARE(files.size(), 2);
+        for (const QJsonValue& added : fake.state().value("addedProfiles").toArray())
+            QVERIFY(added.toObject().value("private").toBool());
         const QStringList hung = fake.commands().filter("add profile");
         QCOMPARE(hung.size(), 3);
         const QRegularExpression name("^filename=\"" +
                                       QRegularExpression::escape(QDir(temp.path()).path()) +
-                                      "/vorla_wifi_\\d+\\.xml\"$");
+                                      "/vorla_wifi_\\w+\\.xml\"$");
         QStringList names;
         for (const QString& command : hung) {
             const QString argument = command.section(' ', 3, 3);

@@ -161,10 +161,11 @@ QString HotspotLogin::_chapPassword(const QByteArray& id, const QString& passwor
 }
 
 QString HotspotLogin::_absolute(const QString& urlOrPath, const QString& gateway) {
-    if (urlOrPath.startsWith(u"http://") || urlOrPath.startsWith(u"https://"))
-        return urlOrPath;
-    const QString path = urlOrPath.startsWith(u'/') ? urlOrPath : u'/' + urlOrPath;
-    return _base(gateway, path);
+    // A path, with or without its leading slash, is taken from the gateway's root.
+    const QUrl reference(urlOrPath, QUrl::StrictMode);
+    if (!reference.isValid())
+        return urlOrPath; // the caller's strict parse refuses it
+    return QUrl(_base(gateway, QStringLiteral("/"))).resolved(reference).toString();
 }
 
 QString HotspotLogin::_base(const QString& gateway, const QString& path) {
