@@ -42,12 +42,12 @@ void parseRow(const QString& name, const QByteArray& body) {
     using namespace Bench;
     const QString page = QString::fromUtf8(body);
     const HotspotStatus status = HotspotStatusParserTest::parse(page);
-    const double ns =
-        nanosecondsPerOperation([&] { keep(HotspotStatusParserTest::parse(page).html.size()); }, 1);
+    const double ns = nanosecondsPerOperation(
+        [&] { keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0)); }, 1);
     QString note = QStringLiteral("%1 bytes; %2").arg(body.size()).arg(describe(status));
     if (AllocCounter::available()) {
         const std::int64_t before = AllocCounter::count();
-        keep(HotspotStatusParserTest::parse(page).html.size());
+        keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0));
         note += QStringLiteral("; %1 allocations").arg(AllocCounter::count() - before);
     }
     row(name, nanoseconds(ns), note);

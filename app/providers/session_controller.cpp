@@ -48,7 +48,6 @@ SessionController::SessionController(AlertSink* notifications, HotspotRepository
     : QObject(parent), _zone(std::move(zone)), _notifications(notifications),
       _repository(repository), _storage(storage), _wifi(wifi) {
     _loadSettings();
-    _applyMonitorSettings();
 }
 
 SessionController::~SessionController() {
@@ -102,16 +101,6 @@ QCoro::Task<> SessionController::_syncCurrentSsid() {
     }
 }
 
-QCoro::Task<> SessionController::_applyMonitorSettings() {
-    // The desktop has no pinned notification and no floating widget: the switches are
-    // kept and shown, nothing is set up.
-    co_return;
-}
-
-QCoro::Task<> SessionController::_publishMonitors() {
-    co_return;
-}
-
 QCoro::Task<std::optional<QString>> SessionController::ensureWifiConnected() {
     if (_networks.isEmpty())
         co_return std::nullopt;
@@ -162,21 +151,18 @@ QCoro::Task<> SessionController::setLocale(QString code) {
     _locale = code;
     co_await _storage->saveLocale(code);
     emit changed();
-    co_await _publishMonitors();
 }
 
 QCoro::Task<> SessionController::setPinnedNotification(bool value) {
     _pinnedNotification = value;
     co_await _storage->savePinnedNotification(value);
     emit changed();
-    co_await _applyMonitorSettings();
 }
 
 QCoro::Task<> SessionController::setFloatingWidget(bool value) {
     _floatingWidget = value;
     co_await _storage->saveFloatingWidget(value);
     emit changed();
-    co_await _applyMonitorSettings();
 }
 
 QCoro::Task<QString> SessionController::testApiConnection() {
@@ -207,8 +193,6 @@ QCoro::Task<> SessionController::refresh() {
                 if (!co_await _storage->saveVoucher(_voucher))
                     failure = QStringLiteral("the learned user name could not be saved");
             }
-            if (failure.isEmpty())
-                co_await _publishMonitors();
         }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
@@ -257,7 +241,6 @@ void SessionController::stopPolling() {
 
 void SessionController::dispose() {
     stopPolling();
-    _disposed = true;
     blockSignals(true);
 }
 

@@ -119,8 +119,6 @@ private:
     void _loadSettings();
     void _syncApiConfig();
     QCoro::Task<> _syncCurrentSsid();
-    QCoro::Task<> _applyMonitorSettings();
-    QCoro::Task<> _publishMonitors();
     SessionSnapshot _sanitizeTimeLeft(const SessionSnapshot& reading);
     void _checkThresholdAlerts(const std::optional<SessionSnapshot>& snapshot);
     void _followVoucherExpiry();
@@ -158,5 +156,4 @@ private:
     bool _alertedExpiry = false;
     bool _hadSession = false;
     std::optional<QDateTime> _lastExpiresAt;
-    bool _disposed = false;
 };

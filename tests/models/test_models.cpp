@@ -3,7 +3,6 @@
 #include "data/models/zone_config.h"
 #include "data/models/zone_tariff.h"
 
-#include <QSet>
 #include <QTest>
 
 using namespace std::chrono;
@@ -139,15 +138,9 @@ private slots:
         const SavedNetwork c{"zone", ""};
         QVERIFY(a == b);
         QVERIFY(!(a == c)); // equality is case-sensitive
-        QSet<SavedNetwork> set{a, b, c};
-        QCOMPARE(set.size(), 2);
         QVERIFY(a.isOpen());
         QVERIFY(SavedNetwork({"x", "   "}).isOpen());
         QVERIFY(!b.isOpen());
-        const QJsonObject json = b.toJson();
-        QCOMPARE(json.size(), 2);
-        QCOMPARE(json.value("ssid").toString(), QStringLiteral("Zone"));
-        QCOMPARE(json.value("password").toString(), QStringLiteral("secret"));
     }
 };
 

@@ -153,7 +153,6 @@ void HotspotStatusParserTest::parse() {
     QCOMPARE(status.user.has_value(), !user.isNull());
     QCOMPARE(name(status.user), user);
     QCOMPARE(status.connected, connected);
-    QCOMPARE(status.html, page);
 }
 
 void HotspotStatusParserTest::parseLogsFiguresButNotTheUserName() {
@@ -184,7 +183,6 @@ void HotspotStatusParserTest::fetchReadsTheStatusPage() {
     QCOMPARE(seconds(status.timeLeft), 3420);
     QCOMPARE(count(status.bytesIn), 1572864);
     QCOMPARE(count(status.bytesOut), 307200);
-    QCOMPARE(status.html, QString::fromLatin1(kConnectedPage));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests()[0].method, QByteArray("GET"));
     QCOMPARE(server.requests()[0].target, QStringLiteral("/status"));
@@ -232,7 +230,6 @@ void HotspotStatusParserTest::redirectIsAFailureAndNotFollowed() {
 
     QCOMPARE(status, HotspotStatus::failure());
     QVERIFY(!status.connected);
-    QVERIFY(status.html.isEmpty());
     QCOMPARE(server.count(QStringLiteral("/login")), 0);
 }
 

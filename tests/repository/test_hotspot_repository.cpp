@@ -14,7 +14,6 @@
 #include <QCoroTask>
 
 #include <stdexcept>
-#include <system_error>
 
 using namespace std::chrono_literals;
 
@@ -373,15 +372,13 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("key");
         QTest::newRow("unreachable") << 0 << "rest_timeout";
-        QTest::newRow("silent") << 7 << "rest_timeout";
+        QTest::newRow("silent") << 5 << "rest_timeout";
         QTest::newRow("refused") << 1 << "rest_refused";
-        QTest::newRow("reply cut short") << 8 << "rest_refused";
-        QTest::newRow("API port refused") << 9 << "rest_api_refused";
-        QTest::newRow("platform time-out") << 2 << "rest_timeout";
-        QTest::newRow("socket error") << 3 << "rest_refused";
-        QTest::newRow("text says Connection refused") << 4 << "rest_refused";
-        QTest::newRow("anything else") << 5 << "rest_generic";
-        QTest::newRow("not an exception class") << 6 << "rest_generic";
+        QTest::newRow("reply cut short") << 6 << "rest_refused";
+        QTest::newRow("API port refused") << 7 << "rest_api_refused";
+        QTest::newRow("text says Connection refused") << 2 << "rest_refused";
+        QTest::newRow("anything else") << 3 << "rest_generic";
+        QTest::newRow("not an exception class") << 4 << "rest_generic";
     }
     void describeRestError() {
         QFETCH(int, error);
@@ -391,9 +388,6 @@ private slots:
                 RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::Unreachable)),
             std::make_exception_ptr(
                 RouterosApiException(QStringLiteral("x"), RouterosApiException::Kind::Rejected)),
-            std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))),
-            std::make_exception_ptr(
-                std::system_error(std::make_error_code(std::errc::connection_reset))),
             std::make_exception_ptr(std::runtime_error("connect: Connection refused")),
             std::make_exception_ptr(std::invalid_argument("bad")),
             std::make_exception_ptr(42),

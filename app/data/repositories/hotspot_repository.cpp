@@ -7,8 +7,6 @@
 #include "data/sources/mikhmon_parser.h"
 #include "data/sources/routeros_api_client.h"
 
-#include <system_error>
-
 namespace {
 
 const QString kSessionNotFound = QStringLiteral("rest_session_not_found");

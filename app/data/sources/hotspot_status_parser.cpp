@@ -95,7 +95,6 @@ HotspotStatus HotspotStatusParser::_parse(const QString& page) {
                ", user=" + (status.user ? QStringLiteral("(hidden)") : QStringLiteral("null")) +
                ", connected=" +
                (status.connected ? QStringLiteral("true") : QStringLiteral("false"));
-    status.html = page;
     return status;
 }
 

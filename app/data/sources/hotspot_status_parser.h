@@ -22,7 +22,6 @@ struct HotspotStatus {
     std::optional<Duration> timeLeft;
     std::optional<qint64> bytesIn;
     std::optional<qint64> bytesOut;
-    QString html;
 
     // Stands for a missing page: a failed request or an answer other than 200.
     static const HotspotStatus& failure();
