@@ -1,4 +1,4 @@
-#include "main_windows.h"
+#include "app_main.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -185,7 +185,7 @@ QCoro::Task<> SessionController::refresh() {
             co_await _repository->fetch(_gatewayIp, _apiUser, _apiPassword, _voucher);
         if (isNewest()) {
             _snapshot = _sanitizeTimeLeft(reading);
-            _restWarning = _repository->lastRestError;
+            _restWarning = _repository->lastApiError;
             _followVoucherExpiry();
             _checkThresholdAlerts(_snapshot);
             if (_voucher.isEmpty() && _snapshot->user && !_snapshot->user->isEmpty()) {

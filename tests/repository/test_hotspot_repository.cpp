@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
         QCOMPARE(snapshot.uptime, Duration(90s));
         QCOMPARE(snapshot.profile, std::nullopt);
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QCOMPARE(zone.sim.apiConnectionCount(), 0);
     }
 
@@ -158,7 +158,7 @@ private slots:
         zone.sim.advance(600s);
 
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("  VCH1 "));
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
@@ -218,7 +218,7 @@ private slots:
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH2"), QHostAddress(sessionAddress)));
         const SessionSnapshot snapshot = zone.fetch(QString());
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
@@ -229,7 +229,7 @@ private slots:
     void noUserNameFound() {
         Zone zone;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("   "));
-        QCOMPARE(zone.repository.lastRestError, QStringLiteral("rest_session_not_found"));
+        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_session_not_found"));
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
         QCOMPARE(zone.sim.apiConnectionCount(), 0);
     }
@@ -238,7 +238,7 @@ private slots:
     void rememberedUserUnknownToTheRouter() {
         Zone zone;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("GONE"));
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false,
                                             .user = QStringLiteral("GONE"),
                                             .source = QStringLiteral("rest")}));
@@ -281,7 +281,7 @@ private slots:
                                                 : HotspotSim::ApiFault::HugeWord);
         LogCapture log;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), kApiUser, password);
-        QCOMPARE(zone.repository.lastRestError, key);
+        QCOMPARE(zone.repository.lastApiError, key);
         QCOMPARE(
             log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
         QCOMPARE(snapshot.source, QStringLiteral("html"));
@@ -292,7 +292,7 @@ private slots:
 
         // The next fetch starts clean.
         QCoro::waitFor(zone.repository.fetch(zone.gateway, QString(), QString(), QString()));
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
     }
 
     void rowsAsTheRouterMaySendThem() {
@@ -306,7 +306,7 @@ private slots:
             {"/ip/hotspot/user/profile/print", {{"!re", "=name=default", "=rate-limit="}}},
         });
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.uptime, Duration(1h + 2min + 3s));
         QCOMPARE(snapshot.sessionTimeLeft, Duration(59min));
@@ -332,7 +332,7 @@ private slots:
         });
         LogCapture log;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastRestError, std::nullopt);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QCOMPARE(snapshot.uptime, Duration(5min));
         QCOMPARE(snapshot.profile, QStringLiteral("1h"));
@@ -361,14 +361,14 @@ private slots:
         });
         LogCapture log;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastRestError, key);
+        QCOMPARE(zone.repository.lastApiError, key);
         QCOMPARE(
             log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
         // The status page is out of reach too: a not-connected reading, not an error.
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
     }
 
-    void describeRestError_data() {
+    void describeApiError_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("key");
         QTest::newRow("unreachable") << 0 << "rest_timeout";
@@ -380,7 +380,7 @@ private slots:
         QTest::newRow("anything else") << 3 << "rest_generic";
         QTest::newRow("not an exception class") << 4 << "rest_generic";
     }
-    void describeRestError() {
+    void describeApiError() {
         QFETCH(int, error);
         QFETCH(QString, key);
         const std::exception_ptr errors[] = {
@@ -398,7 +398,7 @@ private slots:
             std::make_exception_ptr(RouterosApiException(
                 QStringLiteral("x"), RouterosApiException::Kind::ServiceRefused)),
         };
-        QCOMPARE(HotspotRepository::_describeRestError(errors[error]), key);
+        QCOMPARE(HotspotRepository::_describeApiError(errors[error]), key);
     }
 
     void apiHost_data() {

@@ -47,15 +47,15 @@ QString HotspotRepository::apiHost(const QString& gateway) {
 
 QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString apiUser,
                                                       QString apiPassword, QString voucher) {
-    lastRestError.reset();
+    lastApiError.reset();
     if (!apiUser.trimmed().isEmpty() && !apiPassword.trimmed().isEmpty()) {
         try {
-            if (auto snapshot = co_await _fetchFromRest(gateway, apiUser, apiPassword, voucher))
+            if (auto snapshot = co_await _fetchFromApi(gateway, apiUser, apiPassword, voucher))
                 co_return *snapshot;
-            lastRestError = kSessionNotFound;
+            lastApiError = kSessionNotFound;
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            lastRestError = _describeRestError(error);
+            lastApiError = _describeApiError(error);
             qCDebug(lcVorla).noquote()
                 << QStringLiteral("HotspotRepository API failed, HTML fallback: ") +
                        errorText(error);
@@ -64,10 +64,10 @@ QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString a
     co_return co_await _fetchFromHtml(gateway);
 }
 
-QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromRest(QString gateway,
-                                                                              QString apiUser,
-                                                                              QString apiPassword,
-                                                                              QString voucher) {
+QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QString gateway,
+                                                                             QString apiUser,
+                                                                             QString apiPassword,
+                                                                             QString voucher) {
     QString userName = voucher.trimmed();
     if (userName.isEmpty())
         userName = co_await _discoverUser(gateway, apiUser, apiPassword);
@@ -160,7 +160,7 @@ QCoro::Task<SessionSnapshot> HotspotRepository::_fetchFromHtml(QString gateway) 
     };
 }
 
-QString HotspotRepository::_describeRestError(const std::exception_ptr& error) {
+QString HotspotRepository::_describeApiError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const RouterosApiException& apiError) {

@@ -15,7 +15,7 @@
 
 // Produces one SessionSnapshot per refresh: from the RouterOS API when the zone's API
 // account is set (full picture), otherwise or on failure from the hotspot's status page.
-// Why the API picture is missing is kept in lastRestError as a translation key.
+// Why the API picture is missing is kept in lastApiError as a translation key.
 class HotspotRepository {
 public:
     HotspotRepository(RouterosApiClient* apiClient, HotspotStatusParser* statusParser,
@@ -28,7 +28,7 @@ public:
 
     // rest_session_not_found, rest_timeout, rest_refused, rest_api_refused or rest_generic;
     // absent when the API answered or was not asked. Set by the latest fetch.
-    std::optional<QString> lastRestError;
+    std::optional<QString> lastApiError;
 
     // Never fails. `voucher` is the remembered user name, possibly empty.
     QCoro::Task<SessionSnapshot> fetch(QString gateway, QString apiUser, QString apiPassword,
@@ -41,12 +41,12 @@ public:
     // This computer's address facing the gateway; replaceable for tests.
     QCoro::Task<std::optional<QString>> (*localIpForGateway)(QString gateway);
 
-    static QString _describeRestError(const std::exception_ptr& error);
+    static QString _describeApiError(const std::exception_ptr& error);
     static std::optional<qint64> _parseInt(const std::optional<QString>& text);
 
 private:
-    QCoro::Task<std::optional<SessionSnapshot>>
-    _fetchFromRest(QString gateway, QString apiUser, QString apiPassword, QString voucher);
+    QCoro::Task<std::optional<SessionSnapshot>> _fetchFromApi(QString gateway, QString apiUser,
+                                                              QString apiPassword, QString voucher);
     QCoro::Task<QString> _discoverUser(QString gateway, QString apiUser, QString apiPassword);
     QCoro::Task<SessionSnapshot> _fetchFromHtml(QString gateway);
 };
