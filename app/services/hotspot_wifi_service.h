@@ -2,12 +2,26 @@
 
 #include "data/models/saved_network.h"
 
+#include <QLatin1String>
 #include <QList>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
+
+// Why an attempt to join the zone's Wi-Fi ended without a zone network: catalog keys,
+// which the session controller translates. Every implementation gives these same keys.
+namespace WifiResult {
+// No network of the list could be joined.
+inline constexpr QLatin1String connectFailed{"wifi_connect_failed"};
+// The scan shows none of the zone's networks in range.
+inline constexpr QLatin1String notInRange{"wifi_not_in_range"};
+// The system refuses Wi-Fi details to the application for want of location access.
+inline constexpr QLatin1String locationDenied{"wifi_location_denied"};
+// cancel() ended the attempt; there is nothing to tell the user.
+inline constexpr QLatin1String cancelled{"wifi_cancelled"};
+} // namespace WifiResult
 
 // The Wi-Fi side of the session controller: puts the computer on one of the zone's
 // networks and tells which network it is on. No operation fails; results are values.
@@ -16,10 +30,13 @@ public:
     virtual ~HotspotWifiService() = default;
 
     // Absent when the computer is (or was put) on a zone network, or when nothing could
-    // be done; "wifi_connect_failed" when no network of the list could be joined.
+    // be done (no wireless adapter, the tools unusable); otherwise one of the WifiResult keys.
     virtual QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork> networks) = 0;
     // ensureConnected with its result dropped.
     virtual QCoro::Task<> revalidate(QList<SavedNetwork> networks) = 0;
     // The SSID of the current wireless connection, or absent.
     virtual QCoro::Task<std::optional<QString>> currentSsid() = 0;
+    // Ends every attempt under way at its next step, with WifiResult::cancelled; attempts
+    // started afterwards run normally.
+    virtual void cancel() = 0;
 };

@@ -59,3 +59,20 @@ bool isNetshLocationDenied(const QString& text) {
         netshPattern(QStringLiteral("ms-settings:privacy-location|WlanQueryInterface\\D*\\b5\\b"));
     return pattern.match(text).hasMatch();
 }
+
+std::optional<QStringList> parseNetshVisibleNetworks(const QString& text) {
+    // "SSID 1 : Name" in both languages; a hidden network has an empty name.
+    static const QRegularExpression ssidLine =
+        netshPattern(QStringLiteral("^[ \\t]*SSID[ \\t]+\\d+[ \\t]*:[ \\t]?(.*)$"));
+    // "There are 0 networks currently visible." / "Il existe 0 réseaux actuellement visibles."
+    static const QRegularExpression countLine = netshPattern(QStringLiteral("\\bvisibles?\\b"));
+    QStringList ssids;
+    for (auto it = ssidLine.globalMatch(text); it.hasNext();) {
+        const QString ssid = it.next().captured(1).trimmed();
+        if (!ssid.isEmpty())
+            ssids.append(ssid);
+    }
+    if (ssids.isEmpty() && !countLine.match(text).hasMatch() && !ssidLine.match(text).hasMatch())
+        return std::nullopt;
+    return ssids;
+}

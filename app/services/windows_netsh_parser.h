@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,3 +25,7 @@ bool isNetshDhcpDisabled(const QString& text);
 // True when `netsh wlan show interfaces` was refused because the application may not use
 // the location (Windows 11 24H2 and later treat Wi-Fi details as location data).
 bool isNetshLocationDenied(const QString& text);
+
+// The names of the networks in range (`netsh wlan show networks`), hidden ones left out;
+// absent when the text is no list of networks at all.
+std::optional<QStringList> parseNetshVisibleNetworks(const QString& text);

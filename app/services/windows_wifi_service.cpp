@@ -1,9 +1,9 @@
 #include "services/windows_wifi_service.h"
 
 #include "core/utils/log.h"
+#include "core/utils/precise_sleep.h"
 #include "services/windows_netsh_parser.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryFile>
@@ -22,7 +22,6 @@ const QString kNetsh = QStringLiteral("netsh");
 const QString kReg = QStringLiteral("reg");
 const QString kAddress = QStringLiteral("address");
 const QString kDnsServers = QStringLiteral("dnsservers");
-const QString kConnectFailed = QStringLiteral("wifi_connect_failed");
 const QString kRegistryInternet =
     QStringLiteral("HKLM\\SYSTEM\\CurrentControlSet\\Services\\NlaSvc\\Parameters\\Internet");
 const QString kRegistryIndicator = QStringLiteral(
@@ -50,6 +49,16 @@ QList<QStringList> registryCommands() {
 
 QStringList showInterfacesCommand() {
     return {QStringLiteral("wlan"), QStringLiteral("show"), QStringLiteral("interfaces")};
+}
+
+QStringList showNetworksCommand() {
+    return {QStringLiteral("wlan"), QStringLiteral("show"), QStringLiteral("networks")};
+}
+
+void logLocationDenied(const QString& command) {
+    qCDebug(lcVorla).noquote() << "WindowsWifi: netsh wlan " + command +
+                                      " refusé — autorisation de localisation Windows manquante "
+                                      "(Paramètres > Confidentialité et sécurité > Localisation)";
 }
 
 QStringList showProfileCommand(const QString& ssid) {
@@ -235,27 +244,31 @@ QCoro::Task<bool> WindowsWifiService::_addProfile(SavedNetwork network) {
     co_return installed;
 }
 
-QCoro::Task<bool> WindowsWifiService::_connect(QList<SavedNetwork> networks, QString ssid) {
+QCoro::Task<bool> WindowsWifiService::_connect(QList<SavedNetwork> networks, QString ssid,
+                                               quint64 attempt) {
     const std::optional<QString> before = co_await currentSsid();
     if (before && _matches(networks, *before))
         co_return true;
+    if (_cancelled(attempt))
+        co_return false;
 
     const std::optional<ProcessResult> connect = co_await _netsh(connectCommand(ssid));
+    // A refused request (network not available, no profile) will not come up: waiting
+    // for it would only hold the user for the whole connection wait.
+    if (!connect || connect->exitCode != 0) {
+        qCDebug(lcVorla).noquote() << "WindowsWifi: netsh connect \"" + ssid + "\" a échoué — " +
+                                          (connect ? connect->standardError : QString());
+        co_return false;
+    }
 
-    // The wait runs in full even when the connect command failed: Windows may still join
-    // a zone network by itself.
     QElapsedTimer waited;
     waited.start();
-    while (std::chrono::milliseconds(waited.elapsed()) < connectTimeout) {
+    while (!_cancelled(attempt) && std::chrono::milliseconds(waited.elapsed()) < connectTimeout) {
         const std::optional<QString> current = co_await currentSsid();
         if (current && _matches(networks, *current))
             co_return true;
-        co_await QCoro::sleepFor(pollInterval);
+        co_await preciseSleep(pollInterval);
     }
-
-    if (!connect || connect->exitCode != 0)
-        qCDebug(lcVorla).noquote() << "WindowsWifi: netsh connect \"" + ssid + "\" a échoué — " +
-                                          (connect ? connect->standardError : QString());
     co_return false;
 }
 
@@ -288,20 +301,23 @@ QCoro::Task<std::optional<QString>>
 WindowsWifiService::ensureConnected(QList<SavedNetwork> networks) {
     if (networks.isEmpty())
         co_return std::nullopt;
+    const quint64 attempt = _cancelGeneration;
 
     co_await _disableCaptivePortalDetection();
+    if (_cancelled(attempt))
+        co_return QString(WifiResult::cancelled);
 
     const std::optional<ProcessResult> interfaces = co_await _netsh(showInterfacesCommand());
+    if (_cancelled(attempt))
+        co_return QString(WifiResult::cancelled);
     if (!interfaces)
         co_return std::nullopt;
     // Windows 11 24H2 refuses Wi-Fi details to applications without location access;
-    // every network would be tried in vain, so the attempt ends here.
+    // every network would be tried in vain, so the attempt ends here and the user is told.
     if (isNetshLocationDenied(interfaces->standardOutput + QLatin1Char('\n') +
                               interfaces->standardError)) {
-        qCDebug(lcVorla).noquote()
-            << "WindowsWifi: netsh wlan show interfaces refusé — autorisation de localisation "
-               "Windows manquante (Paramètres > Confidentialité et sécurité > Localisation)";
-        co_return std::nullopt;
+        logLocationDenied(QStringLiteral("show interfaces"));
+        co_return QString(WifiResult::locationDenied);
     }
     if (interfaces->exitCode != 0)
         co_return std::nullopt;
@@ -317,29 +333,60 @@ WindowsWifiService::ensureConnected(QList<SavedNetwork> networks) {
     const std::optional<QString> interfaceName = parseNetshInterfaceName(output);
 
     if (!current || !_matches(networks, *current)) {
-        bool joined = false;
-        for (const SavedNetwork& network : networks) {
-            const QString ssid = network.ssid.trimmed();
-            if (ssid.isEmpty())
-                continue;
-            // An existing profile is used as it is, never replaced.
-            if (!co_await _profileExists(ssid)) {
-                const bool added = co_await _addProfile(network);
-                if (!added)
-                    continue;
-            }
-            const bool connected = co_await _connect(networks, ssid);
-            if (connected) {
-                joined = true;
-                break;
-            }
-        }
-        if (!joined)
-            co_return kConnectFailed;
+        if (const std::optional<QString> failure = co_await _joinZoneNetwork(networks, attempt))
+            co_return failure;
     }
 
     co_await _ensureDhcp(interfaceName);
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>>
+WindowsWifiService::_joinZoneNetwork(QList<SavedNetwork> networks, quint64 attempt) {
+    // The scan first: with none of the zone's networks in range there is nothing to wait
+    // for. A scan that cannot be read leaves the decision to the connection attempts.
+    const std::optional<ProcessResult> scan = co_await _netsh(showNetworksCommand());
+    if (_cancelled(attempt))
+        co_return QString(WifiResult::cancelled);
+    if (scan) {
+        if (isNetshLocationDenied(scan->standardOutput + QLatin1Char('\n') + scan->standardError)) {
+            logLocationDenied(QStringLiteral("show networks"));
+            co_return QString(WifiResult::locationDenied);
+        }
+        const std::optional<QStringList> visible =
+            scan->exitCode == 0 ? parseNetshVisibleNetworks(scan->standardOutput) : std::nullopt;
+        if (visible &&
+            std::none_of(visible->cbegin(), visible->cend(),
+                         [&networks](const QString& ssid) { return _matches(networks, ssid); })) {
+            qCDebug(lcVorla).noquote()
+                << QStringLiteral("WindowsWifi: aucun réseau de la zone à portée (%1 réseaux "
+                                  "visibles)")
+                       .arg(visible->size());
+            co_return QString(WifiResult::notInRange);
+        }
+    }
+
+    for (const SavedNetwork& network : networks) {
+        const QString ssid = network.ssid.trimmed();
+        if (ssid.isEmpty())
+            continue;
+        // An existing profile is used as it is, never replaced.
+        const bool exists = co_await _profileExists(ssid);
+        if (_cancelled(attempt))
+            co_return QString(WifiResult::cancelled);
+        if (!exists && !co_await _addProfile(network))
+            continue;
+        const bool connected = co_await _connect(networks, ssid, attempt);
+        if (_cancelled(attempt))
+            co_return QString(WifiResult::cancelled);
+        if (connected)
+            co_return std::nullopt;
+    }
+    co_return QString(WifiResult::connectFailed);
+}
+
+void WindowsWifiService::cancel() {
+    ++_cancelGeneration;
 }
 
 QCoro::Task<> WindowsWifiService::revalidate(QList<SavedNetwork> networks) {

@@ -20,6 +20,7 @@ public:
     QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork> networks) override;
     QCoro::Task<> revalidate(QList<SavedNetwork> networks) override;
     QCoro::Task<std::optional<QString>> currentSsid() override;
+    void cancel() override;
 
     // How long a connection attempt waits for Windows to report a zone SSID.
     Duration connectTimeout;
@@ -33,6 +34,8 @@ public:
 
 private:
     QCoro::Task<std::optional<ProcessResult>> _netsh(QStringList arguments);
+    QCoro::Task<std::optional<QString>> _joinZoneNetwork(QList<SavedNetwork> networks,
+                                                         quint64 attempt);
     QCoro::Task<> _disableCaptivePortalDetection();
     static bool _matches(const QList<SavedNetwork>& networks, const QString& ssid);
     QCoro::Task<bool> _profileExists(QString ssid);
@@ -40,8 +43,12 @@ private:
     static void _xml(QXmlStreamWriter& xml, const QString& text);
     // The WLAN profile as UTF-8; empty when a text in it cannot be written as XML.
     static QByteArray _profileDocument(const SavedNetwork& network);
-    QCoro::Task<bool> _connect(QList<SavedNetwork> networks, QString ssid);
+    // True when the computer ended up on a zone network.
+    QCoro::Task<bool> _connect(QList<SavedNetwork> networks, QString ssid, quint64 attempt);
+    bool _cancelled(quint64 attempt) const { return attempt != _cancelGeneration; }
     QCoro::Task<> _ensureDhcp(std::optional<QString> interfaceName);
 
     std::shared_ptr<ProcessRunner> _runner;
+    // Raised by cancel(); an attempt that began under another value ends at its next step.
+    quint64 _cancelGeneration = 0;
 };

@@ -40,6 +40,7 @@ const QStringList kCatalogKeys{
     u"disconnect_confirm"_s,
     u"disconnect_success"_s,
     u"disconnect_failed"_s,
+    u"logout_unverified"_s,
     u"cancel"_s,
     u"wifi_networks"_s,
     u"wifi_networks_helper"_s,
@@ -50,6 +51,9 @@ const QStringList kCatalogKeys{
     u"add_network"_s,
     u"wifi_connecting"_s,
     u"wifi_connect_failed"_s,
+    u"wifi_not_in_range"_s,
+    u"wifi_location_denied"_s,
+    u"wifi_location_settings"_s,
     u"wifi_permission"_s,
     u"wifi_disabled"_s,
     u"alert_50_title"_s,
@@ -116,6 +120,10 @@ const QStringList kCatalogKeys{
     u"rest_api_refused"_s,
     u"rest_generic"_s,
     u"refresh_error"_s,
+    u"router_unreachable"_s,
+    u"router_unreachable_hint"_s,
+    u"last_read"_s,
+    u"retry"_s,
     u"pricing"_s,
     u"pricing_hourly"_s,
     u"pricing_hourly_desc"_s,
@@ -158,7 +166,7 @@ class TestAppLocalizations : public QObject {
 
 private slots:
     void catalogHasThreeCompleteTablesInOrder() {
-        QCOMPARE(kCatalogKeys.size(), 139);
+        QCOMPARE(kCatalogKeys.size(), 147);
         for (const QString& language : kLanguages) {
             QCOMPARE(AppLocalizations::keys(language), kCatalogKeys);
             for (const QString& key : kCatalogKeys) {

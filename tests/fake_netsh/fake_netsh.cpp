@@ -10,6 +10,8 @@
 //   interfaceName       the interface's name (default "Wi-Fi"); "" prints no name line
 //   currentSsid         the network the adapter is on; "" (default) when disconnected
 //   inRange             SSIDs that a connect request can join
+//   visible             SSIDs that "wlan show networks" lists (default: inRange and the
+//                       autoJoin network); one listed here but not in range is refused
 //   profiles            SSIDs with an installed WLAN profile
 //   refuseProfiles      SSIDs whose profile "wlan add profile" refuses
 //   connectAfterPolls   status polls that still show no network after a successful connect
@@ -18,7 +20,8 @@
 //   dhcp                whether the adapter takes its address from DHCP (default true)
 //   failSetAddress, failSetDns   the "interface ip set" commands fail (no administrator)
 //   regFails            every "reg add" is refused
-//   locationDenied      "wlan show interfaces" is refused for want of location permission,
+//   locationDenied      "wlan show interfaces" and "wlan show networks" are refused for want
+//                       of location permission,
 //                       with exit code locationDeniedExitCode (default 1)
 //   hang                list of command prefixes ("netsh wlan connect", "reg") that hang
 //                       for hangMs milliseconds (default 60000) before printing nothing
@@ -64,6 +67,8 @@ public:
         const QString command = args.mid(0, 3).join(QLatin1Char(' ')).toLower();
         if (command == QLatin1String("wlan show interfaces"))
             return showInterfaces();
+        if (command == QLatin1String("wlan show networks"))
+            return showNetworks();
         if (command == QLatin1String("wlan show profile"))
             return showProfile(args);
         if (command == QLatin1String("wlan add profile"))
@@ -226,6 +231,42 @@ private:
             }
             out += QStringLiteral(
                 "\r\n    Statut du r\u00e9seau h\u00e9berg\u00e9 : Non disponible\r\n\r\n");
+        }
+        return {0, out, {}};
+    }
+
+    Reply showNetworks() const {
+        if (!flag("adapter", true))
+            return noAdapter(1);
+        if (flag("locationDenied"))
+            return locationDenied();
+        QJsonArray visible;
+        if (_state.contains(QLatin1String("visible"))) {
+            visible = _state.value(QLatin1String("visible")).toArray();
+        } else {
+            visible = _state.value(QLatin1String("inRange")).toArray();
+            const QString joined = _state.value(QLatin1String("autoJoin"))
+                                       .toObject()
+                                       .value(QLatin1String("ssid"))
+                                       .toString();
+            if (!joined.isEmpty())
+                visible.append(joined);
+        }
+        QString out = text(QStringLiteral("\r\nInterface name : %1 \r\n"
+                                          "There are %2 networks currently visible. \r\n\r\n"),
+                           QStringLiteral("\r\nNom de l\u2019interface : %1 \r\n"
+                                          "Il existe %2 r\u00e9seaux actuellement visibles. "
+                                          "\r\n\r\n"))
+                          .arg(interfaceName())
+                          .arg(visible.size());
+        for (qsizetype i = 0; i < visible.size(); ++i) {
+            out += QStringLiteral("SSID %1 : %2\r\n").arg(i + 1).arg(visible.at(i).toString());
+            out += text(QStringLiteral("    Network type            : Infrastructure\r\n"
+                                       "    Authentication          : Open\r\n"
+                                       "    Encryption              : None \r\n\r\n"),
+                        QStringLiteral("    Type de r\u00e9seau          : Infrastructure\r\n"
+                                       "    Authentification        : Ouvrir\r\n"
+                                       "    Chiffrement             : Aucune\r\n\r\n"));
         }
         return {0, out, {}};
     }

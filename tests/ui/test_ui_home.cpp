@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("connectingMessage")),
                  ui.tr(QStringLiteral("wifi_connecting")));
         QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }, 15000));
-        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_connect_failed"))});
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_not_in_range"))});
         QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
         QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
     }

@@ -4,6 +4,8 @@
 
 using Maybe = std::optional<QString>;
 Q_DECLARE_METATYPE(Maybe)
+using MaybeList = std::optional<QStringList>;
+Q_DECLARE_METATYPE(MaybeList)
 
 namespace {
 
@@ -237,6 +239,41 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(isNetshLocationDenied(text), expected);
+    }
+
+    // `netsh wlan show networks`: the names in range; a hidden network (empty name) is
+    // left out; text that is no list gives absent.
+    void visibleNetworks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<MaybeList>("expected");
+        QTest::newRow("English")
+            << QStringLiteral(
+                   "\r\nInterface name : Wi-Fi \r\nThere are 3 networks currently visible. \r\n\r\n"
+                   "SSID 1 : Vorla Zone\r\n    Network type            : Infrastructure\r\n"
+                   "    Authentication          : Open\r\n\r\n"
+                   "SSID 2 : \r\n    Network type            : Infrastructure\r\n\r\n"
+                   "SSID 3 : Caf\u00e9 : 5G \r\n    Network type            : Infrastructure\r\n")
+            << MaybeList(QStringList{"Vorla Zone", "Caf\u00e9 : 5G"});
+        QTest::newRow("French")
+            << QStringLiteral(
+                   "\nNom de l\u2019interface : Wi-Fi \nIl existe 1 r\u00e9seaux actuellement "
+                   "visibles."
+                   "\n\nSSID 1 : Vorla Zone\n    Type de r\u00e9seau          : Infrastructure\n")
+            << MaybeList(QStringList{"Vorla Zone"});
+        QTest::newRow("none, English")
+            << QStringLiteral("Interface name : Wi-Fi \r\nThere are 0 networks currently visible.")
+            << MaybeList(QStringList());
+        QTest::newRow("none, French")
+            << QStringLiteral("Il existe 0 r\u00e9seaux actuellement visibles.\r\n")
+            << MaybeList(QStringList());
+        QTest::newRow("interfaces output") << kEnglishConnected << MaybeList();
+        QTest::newRow("empty") << QString() << MaybeList();
+    }
+
+    void visibleNetworks() {
+        QFETCH(QString, text);
+        QFETCH(MaybeList, expected);
+        QCOMPARE(parseNetshVisibleNetworks(text), expected);
     }
 };
 

@@ -130,41 +130,45 @@ private slots:
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({" Vorla Zone "}))), Maybe());
 
         const QList<QStringList> calls = fake.calls();
-        QCOMPARE(calls.size(), 13);
+        QCOMPARE(calls.size(), 14);
         QCOMPARE(calls.mid(0, 3), registryCalls());
         QCOMPARE(calls.at(3), netsh(kShowInterfaces));
-        QCOMPARE(calls.at(4), netsh({"wlan", "show", "profile", "name=\"Vorla Zone\""}));
-        QCOMPARE(calls.at(5).mid(0, 4), netsh({"wlan", "add", "profile"}));
-        QVERIFY(calls.at(5).at(4).startsWith("filename=\"") && calls.at(5).at(4).endsWith('"'));
-        QCOMPARE(calls.at(5).at(5), "user=current");
-        QCOMPARE(calls.at(6), netsh(kShowInterfaces));
-        QCOMPARE(calls.at(7), netsh({"wlan", "connect", "name=\"Vorla Zone\""}));
-        QCOMPARE(calls.at(8), netsh(kShowInterfaces));
+        QCOMPARE(calls.at(4), netsh({"wlan", "show", "networks"}));
+        QCOMPARE(calls.at(5), netsh({"wlan", "show", "profile", "name=\"Vorla Zone\""}));
+        QCOMPARE(calls.at(6).mid(0, 4), netsh({"wlan", "add", "profile"}));
+        QVERIFY(calls.at(6).at(4).startsWith("filename=\"") && calls.at(6).at(4).endsWith('"'));
+        QCOMPARE(calls.at(6).at(5), "user=current");
+        QCOMPARE(calls.at(7), netsh(kShowInterfaces));
+        QCOMPARE(calls.at(8), netsh({"wlan", "connect", "name=\"Vorla Zone\""}));
         QCOMPARE(calls.at(9), netsh(kShowInterfaces));
-        QCOMPARE(calls.at(10), netsh({"interface", "ip", "show", "config", "name=\"Wi-Fi 2\""}));
-        QCOMPARE(calls.at(11),
+        QCOMPARE(calls.at(10), netsh(kShowInterfaces));
+        QCOMPARE(calls.at(11), netsh({"interface", "ip", "show", "config", "name=\"Wi-Fi 2\""}));
+        QCOMPARE(calls.at(12),
                  netsh({"interface", "ip", "set", "address", "name=\"Wi-Fi 2\"", "source=dhcp"}));
-        QCOMPARE(calls.at(12), netsh({"interface", "ip", "set", "dnsservers", "name=\"Wi-Fi 2\"",
+        QCOMPARE(calls.at(13), netsh({"interface", "ip", "set", "dnsservers", "name=\"Wi-Fi 2\"",
                                       "source=dhcp"}));
         QVERIFY(log.lines().contains("WindowsWifi: adaptateur \"Wi-Fi 2\" passé en DHCP"));
         QCOMPARE(fake.state().value("currentSsid").toString(), "Vorla Zone");
     }
 
+    // Zone A is listed by the scan but refuses the connect request: the next network is
+    // tried at once, without waiting for A.
     void zoneNetworksAreTriedInOrder() {
         FakeNetsh fake(QJsonObject{{"currentSsid", "Neighbour"},
                                    {"profiles", array({"Zone A", "Zone B", "Zone C"})},
+                                   {"visible", array({"Zone A", "Zone B", "Zone C"})},
                                    {"inRange", array({"Zone B", "Zone C"})}});
-        auto service = makeService();
+        auto service = makeService(60s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B", "Zone C"}))),
                  Maybe());
         QCOMPARE(squeezePolls(fake.commands()), (QStringList{
                                                     "wlan show interfaces",
+                                                    "wlan show networks",
                                                     "wlan show profile name=\"Zone A\"",
                                                     "wlan show interfaces",
                                                     "wlan connect name=\"Zone A\"",
-                                                    "wlan show interfaces",
                                                     "wlan show profile name=\"Zone B\"",
                                                     "wlan show interfaces",
                                                     "wlan connect name=\"Zone B\"",
@@ -175,6 +179,60 @@ private slots:
         QVERIFY(log.lines().contains(
             "WindowsWifi: netsh connect \"Zone A\" a échoué — The network specified by "
             "profile \"Zone A\" is not available to connect.\r\n"));
+    }
+
+    // Away from the zone: the scan lists none of its networks, so no profile is installed,
+    // no connect command runs and nothing is waited for.
+    void noZoneNetworkInRange_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("French") << "fr";
+    }
+
+    void noZoneNetworkInRange() {
+        QFETCH(QString, language);
+        FakeNetsh fake(QJsonObject{{"language", language},
+                                   {"currentSsid", "Neighbour"},
+                                   {"visible", array({"Neighbour", "Caf\u00e9 du coin"})}});
+        auto service = makeService(60s);
+        LogCapture log;
+
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B"}))),
+                 Maybe("wifi_not_in_range"));
+        QCOMPARE(fake.commands(), (QStringList{"wlan show interfaces", "wlan show networks"}));
+        QCOMPARE(log.lines().filter("WindowsWifi"),
+                 QStringList{"WindowsWifi: aucun réseau de la zone à portée (2 réseaux visibles)"});
+    }
+
+    // A scan that cannot be read decides nothing: the networks are tried as before.
+    void unreadableScanTriesTheNetworks() {
+        FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})},
+                                   {"inRange", array({"Zone"})},
+                                   {"hang", array({"netsh wlan show networks"})},
+                                   {"hangMs", 2000}});
+        auto service = makeService(5s);
+        service->processTimeout = 300ms;
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
+        QVERIFY(fake.commands().contains("wlan connect name=\"Zone\""));
+    }
+
+    // Cancelling ends the attempt under way during its connection wait; the next attempt
+    // is not affected.
+    void cancelEndsTheAttempt() {
+        FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})},
+                                   {"inRange", array({"Zone"})},
+                                   {"connectAfterPolls", -1}});
+        auto service = makeService(60s);
+
+        auto attempt = service->ensureConnected(networks({"Zone"}));
+        QTRY_VERIFY(fake.commands().contains("wlan connect name=\"Zone\""));
+        service->cancel();
+        QCOMPARE(QCoro::waitFor(std::move(attempt)), Maybe("wifi_cancelled"));
+        QVERIFY(fake.commands().filter("interface ip").isEmpty());
+
+        fake.set("connectAfterPolls", 0);
+        service->connectTimeout = 5s;
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
     }
 
     void blankAndRefusedNetworksAreSkipped() {
@@ -202,18 +260,10 @@ private slots:
         QVERIFY(fake.commands().filter("add profile").isEmpty());
     }
 
-    // Windows joins another zone network by itself while the first one is awaited; the
-    // wait runs even when the connect command itself was refused.
-    void anotherZoneNetworkJoinedDuringTheWait_data() {
-        QTest::addColumn<QJsonArray>("inRange");
-        QTest::newRow("connect accepted") << array({"Zone A"});
-        QTest::newRow("connect refused") << QJsonArray();
-    }
-
+    // Windows joins another zone network by itself while the first one is awaited.
     void anotherZoneNetworkJoinedDuringTheWait() {
-        QFETCH(QJsonArray, inRange);
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone A", "Zone B"})},
-                                   {"inRange", inRange},
+                                   {"inRange", array({"Zone A"})},
                                    {"connectAfterPolls", -1},
                                    {"autoJoin", QJsonObject{{"ssid", "zone b"}, {"atPoll", 4}}}});
         auto service = makeService(5s);
@@ -230,20 +280,25 @@ private slots:
     void noNetworkComesUp_data() {
         QTest::addColumn<QJsonObject>("state");
         QTest::addColumn<int>("connectFailures");
+        QTest::addColumn<Duration>("connectTimeout");
 
-        QTest::newRow("connect refused") << QJsonObject{{"profiles", array({"A", "B"})}} << 2;
+        // Refused at once: no wait, so even an hour's connection wait ends promptly.
+        QTest::newRow("connect refused")
+            << QJsonObject{{"profiles", array({"A", "B"})}, {"visible", array({"A", "B"})}} << 2
+            << Duration(3600s);
         QTest::newRow("connected but never up") << QJsonObject{{"profiles", array({"A", "B"})},
                                                                {"inRange", array({"A", "B"})},
                                                                {"connectAfterPolls", -1}}
-                                                << 0;
+                                                << 0 << Duration(300ms);
     }
 
     void noNetworkComesUp() {
         QFETCH(QJsonObject, state);
         QFETCH(int, connectFailures);
+        QFETCH(Duration, connectTimeout);
         state["currentSsid"] = "Neighbour";
         FakeNetsh fake(state);
-        auto service = makeService();
+        auto service = makeService(connectTimeout);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"A", "B"}))),
@@ -252,8 +307,11 @@ private slots:
         QCOMPARE(commands.filter("connect"),
                  (QStringList{"wlan connect name=\"A\"", "wlan connect name=\"B\""}));
         QVERIFY(commands.filter("interface ip").isEmpty());
-        // Each network was polled until its wait ran out.
-        QVERIFY(commands.count("wlan show interfaces") >= 5);
+        // A network that accepted the request was polled until its wait ran out.
+        if (connectFailures == 0)
+            QVERIFY(commands.count("wlan show interfaces") >= 5);
+        else
+            QCOMPARE(commands.count("wlan show interfaces"), 3);
         QCOMPARE(log.count("WindowsWifi: netsh connect"), connectFailures);
     }
 
@@ -291,7 +349,8 @@ private slots:
         auto service = makeService();
         LogCapture log;
 
-        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone", "Zone 2"}))), Maybe());
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone", "Zone 2"}))),
+                 Maybe("wifi_location_denied"));
         QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
         QCOMPARE(log.count("WindowsWifi"), 1);
         QCOMPARE(
@@ -472,6 +531,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Refused", "Good"}))),
                  Maybe("wifi_connect_failed"));
         fake.set("hang", array({"netsh wlan add profile"}));
+        fake.set("visible", array({"Third"}));
         fake.set("hangMs", 2000);
         service->processTimeout = 300ms;
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Third"}))),

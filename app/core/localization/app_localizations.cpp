@@ -48,6 +48,8 @@ constexpr Entry kFrench[] = {
     {u"disconnect_success", u"Déconnecté du hotspot."},
     {u"disconnect_failed",
      u"Impossible de se déconnecter. Vérifiez votre connexion wifi, puis réessayez."},
+    {u"logout_unverified", u"La déconnexion n'a pas pu être vérifiée : le hotspot ne répond pas. "
+                           u"Réessayez dans quelques instants."},
     {u"cancel", u"Annuler"},
     {u"wifi_networks", u"Réseaux WiFi"},
     {u"wifi_networks_helper",
@@ -59,6 +61,11 @@ constexpr Entry kFrench[] = {
     {u"add_network", u"Ajouter un réseau"},
     {u"wifi_connecting", u"Connexion au réseau WiFi…"},
     {u"wifi_connect_failed", u"Aucun des réseaux WiFi enregistrés n'est disponible à proximité."},
+    {u"wifi_not_in_range", u"Aucun réseau WiFi de la zone n'est à portée. Rapprochez-vous de la "
+                           u"zone, puis réessayez."},
+    {u"wifi_location_denied", u"Windows refuse l'accès au WiFi : l'autorisation de localisation "
+                              u"est désactivée pour les applications. Activez-la, puis réessayez."},
+    {u"wifi_location_settings", u"Ouvrir les paramètres de localisation"},
     {u"wifi_permission", u"Permission requise pour gérer la connexion WiFi."},
     {u"wifi_disabled", u"Le WiFi est désactivé. Activez-le, puis réessayez."},
     {u"alert_50_title", u"50 % du temps de connexion consommé"},
@@ -138,6 +145,12 @@ constexpr Entry kFrench[] = {
                       u"quelques instants."},
     {u"refresh_error", u"Impossible de récupérer les informations pour le moment. Vérifiez votre "
                        u"connexion wifi, puis réessayez."},
+    {u"router_unreachable", u"Le routeur de la zone est injoignable"},
+    {u"router_unreachable_hint", u"Ni l'API ni la page de statut du hotspot ne répondent. Vérifiez "
+                                 u"que l'ordinateur est sur le WiFi de la zone. Les chiffres "
+                                 u"affichés sont ceux de la dernière lecture."},
+    {u"last_read", u"dernière lecture "},
+    {u"retry", u"Réessayer"},
     {u"pricing", u"Tarifs"},
     {u"pricing_hourly", u"À l'heure"},
     {u"pricing_hourly_desc", u"Accès illimité, payé à l'heure."},
@@ -211,6 +224,8 @@ constexpr Entry kEnglish[] = {
      u"Disconnect this phone from the hotspot? Session tracking will be stopped."},
     {u"disconnect_success", u"Disconnected from the hotspot."},
     {u"disconnect_failed", u"Unable to disconnect. Check your wifi connection and try again."},
+    {u"logout_unverified", u"The logout could not be verified: the hotspot is not answering. Try "
+                           u"again in a few moments."},
     {u"cancel", u"Cancel"},
     {u"wifi_networks", u"WiFi networks"},
     {u"wifi_networks_helper",
@@ -222,6 +237,11 @@ constexpr Entry kEnglish[] = {
     {u"add_network", u"Add a network"},
     {u"wifi_connecting", u"Connecting to WiFi…"},
     {u"wifi_connect_failed", u"None of the saved WiFi networks is available nearby."},
+    {u"wifi_not_in_range",
+     u"None of the zone's WiFi networks is in range. Move closer to the zone, then try again."},
+    {u"wifi_location_denied", u"Windows denies access to WiFi: location access is turned off for "
+                              u"apps. Turn it on, then try again."},
+    {u"wifi_location_settings", u"Open location settings"},
     {u"wifi_permission", u"Permission required to manage the WiFi connection."},
     {u"wifi_disabled", u"WiFi is turned off. Turn it on, then try again."},
     {u"alert_50_title", u"50% of connection time used"},
@@ -297,6 +317,12 @@ constexpr Entry kEnglish[] = {
      u"A temporary problem prevents reading the information. Try again in a few moments."},
     {u"refresh_error",
      u"Unable to fetch the information right now. Check your wifi connection, then try again."},
+    {u"router_unreachable", u"The zone's router cannot be reached"},
+    {u"router_unreachable_hint", u"Neither the API nor the hotspot's status page is answering. "
+                                 u"Make sure this computer is on the zone's WiFi. The figures "
+                                 u"shown are from the last reading."},
+    {u"last_read", u"last read "},
+    {u"retry", u"Retry"},
     {u"pricing", u"Pricing"},
     {u"pricing_hourly", u"Hourly"},
     {u"pricing_hourly_desc", u"Unlimited access, paid by the hour."},
@@ -370,6 +396,8 @@ constexpr Entry kMalagasy[] = {
     {u"disconnect_success", u"Tafaala tamin'ny hotspot."},
     {u"disconnect_failed",
      u"Tsy afaka niala. Hamarino ny fifandraisanao wifi, dia andramo indray."},
+    {u"logout_unverified", u"Tsy voamarina ny fialana: tsy mamaly ny hotspot. Andramo indray "
+                           u"afaka fotoana fohy."},
     {u"cancel", u"Hanafoana"},
     {u"wifi_networks", u"Tambajotra WiFi"},
     {u"wifi_networks_helper",
@@ -381,6 +409,11 @@ constexpr Entry kMalagasy[] = {
     {u"add_network", u"Hanampy tambajotra"},
     {u"wifi_connecting", u"Mifandray amin'ny WiFi…"},
     {u"wifi_connect_failed", u"Tsy misy eo akaiky ireo tambajotra WiFi voatahiry."},
+    {u"wifi_not_in_range", u"Tsy misy tambajotra WiFi an'ny faritra eo akaiky. Manatona ny "
+                           u"faritra, dia andramo indray."},
+    {u"wifi_location_denied", u"Tsy avelan'i Windows hampiasa ny WiFi: maty ny fahazoan-dalana "
+                              u"amin'ny toerana ho an'ny rindranasa. Aleheo, dia andramo indray."},
+    {u"wifi_location_settings", u"Sokafy ny fikirakirana toerana"},
     {u"wifi_permission", u"Ilaina ny fahazoan-dalana hitantanana ny fifandraisana WiFi."},
     {u"wifi_disabled", u"Maty ny WiFi. Aleheo, dia andramo indray."},
     {u"alert_50_title", u"50% amin'ny fotoana lany"},
@@ -460,6 +493,12 @@ constexpr Entry kMalagasy[] = {
      u"Misy olana vetivety manakana ny famakiana ny fampahalalana. Andramo indray afaka kelikely."},
     {u"refresh_error", u"Tsy azo alaina ny fampahalalana amin'izao fotoana izao. Hamarino ny "
                        u"fifandraisanao wifi, dia andramo indray."},
+    {u"router_unreachable", u"Tsy tratra ny router an'ny faritra"},
+    {u"router_unreachable_hint", u"Tsy mamaly na ny API na ny pejin'ny satan'ny hotspot. Hamarino "
+                                 u"fa mifandray amin'ny WiFi an'ny faritra ity solosaina ity. Ny "
+                                 u"isa aseho dia avy amin'ny famakiana farany."},
+    {u"last_read", u"famakiana farany "},
+    {u"retry", u"Andramo indray"},
     {u"pricing", u"Sarany"},
     {u"pricing_hourly", u"Isan-ora"},
     {u"pricing_hourly_desc", u"Fampiasana tsy misy fetra, aloa isan'ora."},

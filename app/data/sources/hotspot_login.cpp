@@ -1,13 +1,12 @@
 #include "data/sources/hotspot_login.h"
 
 #include "core/utils/log.h"
+#include "core/utils/precise_sleep.h"
 #include "data/sources/hotspot_http.h"
 #include "data/sources/hotspot_pattern.h"
 #include "data/sources/hotspot_status_parser.h"
 
 #include <QCryptographicHash>
-
-#include <QCoro/QCoroTimer>
 
 namespace {
 
@@ -74,7 +73,7 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::login(QString gateway, QString use
 
     // The router may take a moment to open the session after the post.
     for (int attempt = 0; attempt < verifyAttempts; ++attempt) {
-        co_await QCoro::sleepFor(verifyPause);
+        co_await preciseSleep(verifyPause);
         const HotspotStatus status = co_await _status->fetch(gateway);
         if (status.connected) {
             co_return HotspotLoginResult{true, status.user.value_or(username),
