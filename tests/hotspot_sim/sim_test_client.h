@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routeros_words.h"
+#include "data/sources/routeros_words.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

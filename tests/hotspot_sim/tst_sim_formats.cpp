@@ -1,8 +1,7 @@
-// The simulator's text and byte forms: API framing, RouterOS durations and byte counts,
-// expiry comments, and the JSON configuration.
+// The simulator's text forms: RouterOS durations and byte counts, expiry comments, and
+// the JSON configuration.
 #include "hotspot_sim.h"
 #include "routeros_format.h"
-#include "routeros_words.h"
 
 #include <QFile>
 #include <QTest>
@@ -10,10 +9,6 @@
 class TestSimFormats : public QObject {
     Q_OBJECT
 private slots:
-    void lengthPrefix_data();
-    void lengthPrefix();
-    void readerTakesSentencesInPieces();
-    void readerRefusesHugeWords();
     void duration_data();
     void duration();
     void parseDuration_data();
@@ -26,67 +21,6 @@ private slots:
     void configErrorsChangeNothing();
     void configSessionsAndExpiry();
 };
-
-void TestSimFormats::lengthPrefix_data() {
-    QTest::addColumn<quint32>("length");
-    QTest::addColumn<QByteArray>("prefix");
-    QTest::newRow("0") << 0u << QByteArray(1, '\0');
-    QTest::newRow("127") << 127u << QByteArray("\x7F");
-    QTest::newRow("128") << 128u << QByteArray("\x80\x80");
-    QTest::newRow("16383") << 16383u << QByteArray("\xBF\xFF");
-    QTest::newRow("16384") << 16384u << QByteArray("\xC0\x40\x00", 3);
-    QTest::newRow("0x1FFFFF") << 0x1FFFFFu << QByteArray("\xDF\xFF\xFF");
-    QTest::newRow("0x200000") << 0x200000u << QByteArray("\xE0\x20\x00\x00", 4);
-    QTest::newRow("0x10000000") << 0x10000000u << QByteArray("\xF0\x10\x00\x00\x00", 5);
-}
-
-void TestSimFormats::lengthPrefix() {
-    QFETCH(quint32, length);
-    QFETCH(QByteArray, prefix);
-    QCOMPARE(RouterosWords::encodeLength(length), prefix);
-    // The reader takes the same prefix back (with a limit that admits the length).
-    if (length > 0 && length <= 0x200000) {
-        RouterosSentenceReader reader(0x200000);
-        reader.feed(prefix + QByteArray(qsizetype(length), 'a') + QByteArray(1, '\0'));
-        const std::optional<QStringList> sentence = reader.next();
-        QVERIFY(sentence);
-        QCOMPARE(sentence->size(), 1);
-        QCOMPARE(sentence->first().size(), qsizetype(length));
-    }
-}
-
-void TestSimFormats::readerTakesSentencesInPieces() {
-    // "é" is two bytes: the prefix counts bytes, not characters.
-    QCOMPARE(RouterosWords::encodeWord(QStringLiteral("café=")).at(0), char(6));
-    const QByteArray bytes =
-        RouterosWords::encodeSentence({QStringLiteral("/login"), QStringLiteral("=name=café")}) +
-        RouterosWords::encodeSentence({}) +
-        RouterosWords::encodeSentence({QString(300, QLatin1Char('x'))});
-    RouterosSentenceReader reader;
-    QList<QStringList> sentences;
-    for (const char byte : bytes) {
-        reader.feed(QByteArray(1, byte));
-        while (std::optional<QStringList> sentence = reader.next())
-            sentences.append(*sentence);
-    }
-    QCOMPARE(sentences.size(), 3);
-    QCOMPARE(sentences.at(0),
-             (QStringList{QStringLiteral("/login"), QStringLiteral("=name=café")}));
-    QVERIFY(sentences.at(1).isEmpty());
-    QCOMPARE(sentences.at(2).first().size(), 300);
-
-    // The five-byte form is read too.
-    RouterosSentenceReader five;
-    five.feed(QByteArray("\xF0\x00\x00\x00\x02ok\x00", 8));
-    QCOMPARE(five.next(), std::optional<QStringList>(QStringList{QStringLiteral("ok")}));
-}
-
-void TestSimFormats::readerRefusesHugeWords() {
-    RouterosSentenceReader reader(1024);
-    reader.feed(QByteArray("\xEF\xFF\xFF\xFF", 4));
-    QVERIFY(!reader.next());
-    QVERIFY(reader.failed());
-}
 
 void TestSimFormats::duration_data() {
     QTest::addColumn<qint64>("seconds");

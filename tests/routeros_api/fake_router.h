@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sources/routeros_words.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -11,13 +13,13 @@
 #include <memory>
 
 // A RouterOS API peer on 127.0.0.1 (OS-assigned port) whose every answer is scripted,
-// so tests can make it misbehave. It decodes what the client sends with its own codec.
+// so tests can make it misbehave.
 class FakeRouter : public QObject {
     Q_OBJECT
 public:
     struct Peer {
         QTcpSocket* socket = nullptr;
-        QByteArray inbox;
+        RouterosSentenceReader reader;
         QList<QStringList> received;
         int index = 0; // 0 for the first connection
         void send(const QStringList& words) const;

@@ -5,7 +5,9 @@
 #include "unanswered_port.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -105,6 +107,8 @@ private slots:
         QTest::newRow("128 bytes") << QString(128, 'a') << QByteArray("\x80\x80");
         QTest::newRow("16383 bytes") << QString(16383, 'a') << QByteArray("\xBF\xFF");
         QTest::newRow("16384 bytes") << QString(16384, 'a') << QByteArray("\xC0\x40\x00", 3);
+        QTest::newRow("0x200000 bytes: four-byte form")
+            << QString(0x200000, 'a') << QByteArray("\xE0\x20\x00\x00", 4);
         QTest::newRow("5 characters, 6 bytes") << QStringLiteral("héllo") << QByteArray("\x06");
     }
     void writeWordFramesByUtf8Length() {
@@ -156,6 +160,8 @@ private slots:
             << rawCommentWord(QByteArray("\xC0\x01\x00", 3), 256) << 256 - 9;
         QTest::newRow("0xE0 0x00 0x01 0x00")
             << rawCommentWord(QByteArray("\xE0\x00\x01\x00", 4), 256) << 256 - 9;
+        QTest::newRow("0xF0 0x00 0x00 0x01 0x00")
+            << rawCommentWord(QByteArray("\xF0\x00\x00\x01\x00", 5), 256) << 256 - 9;
         QTest::newRow("exactly 1 MiB")
             << rawCommentWord(QByteArray("\xE0\x10\x00\x00", 4), 1 << 20) << (1 << 20) - 9;
     }
@@ -201,23 +207,39 @@ private slots:
                  QStringLiteral("\uFFFD\uFFFDok"));
     }
 
-    // A reply cut short is not an error: the rows received so far are the answer.
-    void cutShortReplyKeepsRowsReceived_data() {
+    // Only "!done" completes a reply: one cut short is a failed exchange, never the rows
+    // received so far, and says whether the router fell silent or the reply broke.
+    void cutShortReplyFailsTheExchange_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<bool>("closeAfter");
-        QTest::addColumn<bool>("waitsForSilence");
-        QTest::newRow("falls silent") << QByteArray() << false << true;
-        QTest::newRow("half a word, then silence") << QByteArray("\x10=user=") << false << true;
-        QTest::newRow("closes without !done") << QByteArray() << true << false;
-        QTest::newRow("closes in mid-word") << QByteArray("\x10=user=") << true << false;
-        QTest::newRow("announces 1 MiB + 1") << QByteArray("\xE0\x10\x00\x01", 4) << false << false;
-        QTest::newRow("announces 256 MiB") << QByteArray("\xEF\xFF\xFF\xFF", 4) << false << false;
-        QTest::newRow("five-byte form") << QByteArray("\xF0\x00\x00\x00\x10", 5) << false << false;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        const int timedOut = int(RouterosApiException::Kind::TimedOut);
+        const int cut = int(RouterosApiException::Kind::Cut);
+        const QString silent =
+            QStringLiteral("Réponse du routeur incomplète : délai dépassé (silence)");
+        const QString lost =
+            QStringLiteral("Réponse du routeur interrompue : connexion perdue avant la fin");
+        QTest::newRow("falls silent") << QByteArray() << false << timedOut << silent;
+        QTest::newRow("half a word, then silence")
+            << QByteArray("\x10=user=") << false << timedOut << silent;
+        QTest::newRow("closes without !done") << QByteArray() << true << cut << lost;
+        QTest::newRow("closes in mid-word") << QByteArray("\x10=user=") << true << cut << lost;
+        QTest::newRow("announces 1 MiB + 1")
+            << QByteArray("\xE0\x10\x00\x01", 4) << false << cut
+            << QStringLiteral("Réponse du routeur trop longue (word of 1048577 bytes announced)");
+        QTest::newRow("announces 256 MiB")
+            << QByteArray("\xEF\xFF\xFF\xFF", 4) << false << cut
+            << QStringLiteral("Réponse du routeur trop longue (word of 268435455 bytes announced)");
+        QTest::newRow("control byte")
+            << QByteArray("\xF8") << false << cut
+            << QStringLiteral("Réponse du routeur illisible (reserved length prefix)");
     }
-    void cutShortReplyKeepsRowsReceived() {
+    void cutShortReplyFailsTheExchange() {
         QFETCH(QByteArray, tail);
         QFETCH(bool, closeAfter);
-        QFETCH(bool, waitsForSilence);
+        QFETCH(int, kind);
+        QFETCH(QString, error);
         FakeRouter router;
         router.onSentence = [tail, closeAfter](FakeRouter::Peer& peer,
                                                const QStringList& sentence) {
@@ -233,6 +255,7 @@ private slots:
         };
         RouterosApiClient client;
         shorten(client, router);
+        const bool waitsForSilence = kind == int(RouterosApiException::Kind::TimedOut);
         // Long enough that an ended stream answered without waiting is plain to see.
         client.readTimeout = waitsForSilence ? 150ms : 2s;
         LogCapture log;
@@ -242,16 +265,111 @@ private slots:
             run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")));
         const auto elapsed = std::chrono::milliseconds(timer.elapsed());
 
-        QVERIFY(!outcome.error);
-        QVERIFY(outcome.value && outcome.value->has_value());
-        QCOMPARE((*outcome.value)->value(QStringLiteral("uptime")), QStringLiteral("5m"));
+        QVERIFY(!outcome.value);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(int(outcome.kind.value_or(RouterosApiException::Kind::Rejected)), kind);
+        QCOMPARE(outcome.timeout, waitsForSilence);
         QVERIFY(client.logDump().contains(
             QStringLiteral("[recv] phrase interrompue (timeout ou connexion perdue)")));
-        QVERIFY(!log.contains(QStringLiteral("RouterosApiClient — échec")));
+        QCOMPARE(log.count(QStringLiteral("RouterosApiClient — échec /ip/hotspot/active/print")),
+                 1);
         if (waitsForSilence)
-            QVERIFY(elapsed >= client.readTimeout * 9 / 10); // coarse timers may fire early
+            QVERIFY(elapsed >= client.readTimeout);
         else
             QVERIFY2(elapsed < 1s, "an ended stream or a refused length must not wait for data");
+
+        // The client is free again for a good reply.
+        router.answerCommands({{QStringLiteral("!re"), QStringLiteral("=user=alice")}});
+        QVERIFY(run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")))
+                    .value);
+    }
+
+    // A reply that trickles in never falls silent, yet the exchange ends at its deadline.
+    void drippedReplyEndsAtTheExchangeDeadline() {
+        FakeRouter router;
+        QTimer drip;
+        QPointer<QTcpSocket> target;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            if (target)
+                target->write(QByteArray(1, 'x'));
+        });
+        router.onSentence = [&](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login")) {
+                peer.send({QStringLiteral("!done")});
+                return;
+            }
+            peer.sendRaw(FakeRouter::encodeWord("!re") + QByteArray("\x81\x00", 2));
+            target = peer.socket;
+            drip.start(20);
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        client.readTimeout = 300ms;
+        client.exchangeTimeout = 600ms;
+        QElapsedTimer timer;
+        timer.start();
+        const auto outcome =
+            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto elapsed = std::chrono::milliseconds(timer.elapsed());
+        QCOMPARE(outcome.error, QStringLiteral("Réponse du routeur incomplète : délai dépassé "
+                                               "(délai de l'échange dépassé)"));
+        QCOMPARE(outcome.kind, RouterosApiException::Kind::TimedOut);
+        QVERIFY(elapsed >= client.exchangeTimeout);
+        QVERIFY2(elapsed < 3s, qPrintable(QString::number(elapsed.count())));
+    }
+
+    // Rows beyond the cap make the reply a failure, not a truncated answer.
+    void replyRowCap_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the cap") << RouterosApiClient::maxReplyRows << true;
+        QTest::newRow("one more") << RouterosApiClient::maxReplyRows + 1 << false;
+    }
+    void replyRowCap() {
+        QFETCH(int, rows);
+        QFETCH(bool, accepted);
+        QList<QStringList> reply;
+        for (int i = 0; i < rows; ++i)
+            reply.append({QStringLiteral("!re"), QStringLiteral("=user=u%1").arg(i)});
+        FakeRouter router;
+        router.answerCommands(reply);
+        RouterosApiClient client;
+        shorten(client, router);
+        client.readTimeout = 2s;
+        const auto outcome =
+            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("u0")));
+        if (accepted) {
+            QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+            QCOMPARE(rowAsList(*outcome.value), (QStringList{"user", "u0"}));
+        } else {
+            QCOMPARE(outcome.error, QStringLiteral("Réponse du routeur trop longue (plus de 1000 "
+                                                   "lignes)"));
+            QCOMPARE(outcome.kind, RouterosApiException::Kind::Cut);
+        }
+    }
+
+    // The router's pauses before the login are never shorter than asked, whatever the
+    // timer's own slack.
+    void settlePauseNeverEndsEarly() {
+        FakeRouter router;
+        router.answerCommands({});
+        QElapsedTimer sinceConnect;
+        QList<qint64> pauses;
+        router.onConnect = [&](FakeRouter::Peer&) { sinceConnect.start(); };
+        const auto answer = router.onSentence;
+        router.onSentence = [&](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.value(0) == QLatin1String("/login"))
+                pauses.append(sinceConnect.nsecsElapsed());
+            answer(peer, sentence);
+        };
+        RouterosApiClient client;
+        shorten(client, router);
+        client.settlePause = 40ms;
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+        QCOMPARE(pauses.size(), 10);
+        for (const qint64 pause : std::as_const(pauses))
+            QVERIFY2(pause >= 40'000'000, qPrintable(QString::number(pause)));
     }
 
     // Bytes the router sends before the login (during the settling pause) are discarded.
@@ -281,7 +399,7 @@ private slots:
                 return;
             const QByteArray word = FakeRouter::encodeWord("=x=y");
             QByteArray flood;
-            while (flood.size() <= RouterosApiClient::maxBufferedBytes)
+            while (flood.size() <= RouterosApiClient::maxReplyBytes)
                 flood += word;
             peer.sendRaw(flood);
         };
@@ -488,6 +606,22 @@ private slots:
         QVERIFY(!client.logDump().contains(QStringLiteral("?address=10.0.0.0")));
         QVERIFY(client.logDump().contains(QStringLiteral("?address=10.0.0.1")));
         QCOMPARE(entries.last(), QStringLiteral("[recv] !done"));
+    }
+
+    // A router's long words do not make the log grow: each entry is cut to its bound.
+    void logEntriesAreBounded() {
+        FakeRouter router;
+        router.answerCommands(
+            {{QStringLiteral("!re"), QStringLiteral("=comment=") + QString(10000, 'c')},
+             {QStringLiteral("!re"), QString(3000, 'w'), QString(3000, 'v')}});
+        RouterosApiClient client;
+        shorten(client, router);
+        QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+        const QStringList entries = client.logDump().split('\n');
+        QVERIFY(entries.size() >= 6);
+        for (const QString& entry : entries)
+            QVERIFY2(entry.size() <= 256, qPrintable(entry.left(40)));
+        QVERIFY(client.logDump().contains(QStringLiteral("[recv] !re, =comment=ccc")));
     }
 
     // Two exchanges started together: one connection after the other, never interleaved,

@@ -50,19 +50,20 @@ bool RouterosApiServer::listen(const QHostAddress& address, quint16 port) {
 void RouterosApiServer::_accept() {
     while (QTcpSocket* socket = _server.nextPendingConnection()) {
         ++_connectionCount;
-        new RouterosApiConnection(_sim, socket, this);
+        new RouterosApiServerConnection(_sim, socket, this);
     }
 }
 
-RouterosApiConnection::RouterosApiConnection(HotspotSim& sim, QTcpSocket* socket, QObject* parent)
+RouterosApiServerConnection::RouterosApiServerConnection(HotspotSim& sim, QTcpSocket* socket,
+                                                         QObject* parent)
     : QObject(parent), _sim(sim), _socket(socket) {
     _socket->setParent(this);
     _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(_socket, &QTcpSocket::readyRead, this, &RouterosApiConnection::_readAll);
+    connect(_socket, &QTcpSocket::readyRead, this, &RouterosApiServerConnection::_readAll);
     connect(_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
 }
 
-void RouterosApiConnection::_readAll() {
+void RouterosApiServerConnection::_readAll() {
     _reader.feed(_socket->readAll());
     if (_stalled)
         return;
@@ -72,13 +73,14 @@ void RouterosApiConnection::_readAll() {
             return;
     }
     if (_reader.failed()) {
-        qCDebug(lcHotspotSim).noquote() << "RouterosApiConnection.read error:" << _reader.error();
+        qCDebug(lcHotspotSim).noquote()
+            << "RouterosApiServerConnection.read error:" << _reader.errorText();
         _socket->abort();
         deleteLater();
     }
 }
 
-void RouterosApiConnection::_handle(QStringList words) {
+void RouterosApiServerConnection::_handle(QStringList words) {
     if (words.isEmpty())
         return; // the router ignores empty sentences
     _sim.recordApiSentence(words);
@@ -107,7 +109,7 @@ void RouterosApiConnection::_handle(QStringList words) {
     }
     if (!_loggedIn) {
         qCDebug(lcHotspotSim).noquote()
-            << "RouterosApiConnection.command refused before login:" << command;
+            << "RouterosApiServerConnection.command refused before login:" << command;
         _reply(_trap(QStringLiteral("not logged in")), tag, faultApplies);
         return;
     }
@@ -118,7 +120,8 @@ void RouterosApiConnection::_handle(QStringList words) {
     QString menu;
     QString unknownWord;
     if (!_resolve(command, &menu, &unknownWord)) {
-        qCDebug(lcHotspotSim).noquote() << "RouterosApiConnection.command unknown:" << command;
+        qCDebug(lcHotspotSim).noquote()
+            << "RouterosApiServerConnection.command unknown:" << command;
         _reply(_trap(QStringLiteral("no such command or directory (%1)").arg(unknownWord)), tag,
                faultApplies);
         return;
@@ -126,7 +129,8 @@ void RouterosApiConnection::_handle(QStringList words) {
     _reply(_print(menu, words), tag, faultApplies);
 }
 
-RouterosApiConnection::Sentences RouterosApiConnection::_login(const QStringList& words) {
+RouterosApiServerConnection::Sentences
+RouterosApiServerConnection::_login(const QStringList& words) {
     const QString name = attribute(words, QStringLiteral("name")).value_or(QString());
     const std::optional<QString> response = attribute(words, QStringLiteral("response"));
     bool accepted = false;
@@ -145,15 +149,15 @@ RouterosApiConnection::Sentences RouterosApiConnection::_login(const QStringList
             name, attribute(words, QStringLiteral("password")).value_or(QString()));
     }
     if (!accepted) {
-        qCDebug(lcHotspotSim).noquote() << "RouterosApiConnection.login refused for" << name;
+        qCDebug(lcHotspotSim).noquote() << "RouterosApiServerConnection.login refused for" << name;
         return _trap(QStringLiteral("invalid user name or password (6)"));
     }
     _loggedIn = true;
     return {{QStringLiteral("!done")}};
 }
 
-RouterosApiConnection::Sentences RouterosApiConnection::_print(const QString& menu,
-                                                               const QStringList& words) {
+RouterosApiServerConnection::Sentences
+RouterosApiServerConnection::_print(const QString& menu, const QStringList& words) {
     QList<HotspotSim::ApiRow> rows;
     if (menu == QLatin1String("ip/hotspot/active"))
         rows = _sim.activeRows();
@@ -181,7 +185,7 @@ RouterosApiConnection::Sentences RouterosApiConnection::_print(const QString& me
         if (query.startsWith(QLatin1Char('#')) || query.startsWith(QLatin1Char('<')) ||
             query.startsWith(QLatin1Char('>'))) {
             qCDebug(lcHotspotSim).noquote()
-                << "RouterosApiConnection.print unsupported query:" << word;
+                << "RouterosApiServerConnection.print unsupported query:" << word;
             return _trap(QStringLiteral("unsupported query (%1)").arg(word));
         }
         if (query.startsWith(QLatin1Char('=')))
@@ -219,7 +223,8 @@ RouterosApiConnection::Sentences RouterosApiConnection::_print(const QString& me
     return reply;
 }
 
-bool RouterosApiConnection::_resolve(const QString& command, QString* menu, QString* unknownWord) {
+bool RouterosApiServerConnection::_resolve(const QString& command, QString* menu,
+                                           QString* unknownWord) {
     // The menus the simulator knows and which of them can print.
     static const QStringList menus{
         QStringLiteral("ip"),
@@ -258,12 +263,12 @@ bool RouterosApiConnection::_resolve(const QString& command, QString* menu, QStr
     return false;
 }
 
-RouterosApiConnection::Sentences RouterosApiConnection::_trap(const QString& message) {
+RouterosApiServerConnection::Sentences RouterosApiServerConnection::_trap(const QString& message) {
     return {{QStringLiteral("!trap"), QStringLiteral("=message=") + message},
             {QStringLiteral("!done")}};
 }
 
-void RouterosApiConnection::_reply(Sentences reply, const QString& tag, bool faultApplies) {
+void RouterosApiServerConnection::_reply(Sentences reply, const QString& tag, bool faultApplies) {
     if (!tag.isEmpty()) {
         // Last in each sentence: a reader that files words by tag then has them all.
         for (QStringList& sentence : reply)
@@ -279,7 +284,7 @@ void RouterosApiConnection::_reply(Sentences reply, const QString& tag, bool fau
     _socket->write(bytes);
 }
 
-void RouterosApiConnection::_misbehave(const Sentences& reply) {
+void RouterosApiServerConnection::_misbehave(const Sentences& reply) {
     // The part that does arrive: the first sentence when more follow, else nothing.
     const bool several = reply.size() > 1;
     QByteArray bytes = several ? RouterosWords::encodeSentence(reply.first()) : QByteArray();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routeros_words.h"
+#include "data/sources/routeros_words.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -30,10 +30,10 @@ private:
 };
 
 // One client connection: reads sentences, answers each in one write.
-class RouterosApiConnection : public QObject {
+class RouterosApiServerConnection : public QObject {
     Q_OBJECT
 public:
-    RouterosApiConnection(HotspotSim& sim, QTcpSocket* socket, QObject* parent);
+    RouterosApiServerConnection(HotspotSim& sim, QTcpSocket* socket, QObject* parent);
 
 private:
     using Sentences = QList<QStringList>;

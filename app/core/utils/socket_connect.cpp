@@ -1,20 +1,16 @@
 #include "core/utils/socket_connect.h"
 
-#include "core/utils/one_shot_signal.h"
-
-#include <memory>
+#include "core/utils/socket_wait.h"
 
 QCoro::Task<bool> connectWithin(QAbstractSocket* socket, QString host, quint16 port,
                                 Duration limit) {
-    auto settled = std::make_shared<OneShotSignal>();
-    // Registered before connecting: a failure may be reported from inside connectToHost.
-    const auto onConnected = QObject::connect(socket, &QAbstractSocket::connected, settled.get(),
-                                              &OneShotSignal::complete);
-    const auto onError = QObject::connect(socket, &QAbstractSocket::errorOccurred, settled.get(),
-                                          &OneShotSignal::complete);
+    const QDeadlineTimer deadline = preciseDeadline(limit);
     socket->connectToHost(host, port);
-    co_await settled->wait(limit);
-    QObject::disconnect(onConnected);
-    QObject::disconnect(onError);
+    // A failure may already be reported from inside connectToHost.
+    while (socket->state() != QAbstractSocket::ConnectedState &&
+           socket->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        SocketWait wait(socket, deadline.isForever() ? Duration(-1) : remainingOf(deadline));
+        co_await wait;
+    }
     co_return socket->state() == QAbstractSocket::ConnectedState;
 }

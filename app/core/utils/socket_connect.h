@@ -7,8 +7,6 @@
 
 #include <QCoroTask>
 
-#include <chrono>
-
 // Opens `socket` towards host:port and waits until it is connected, has failed, or
 // `limit` has passed; true only when connected. Unlike a plain wait for "connected",
 // a refused or unreachable peer ends the wait at once. On failure the socket's
