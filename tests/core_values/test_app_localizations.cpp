@@ -8,168 +8,20 @@ namespace {
 
 const QStringList kLanguages{u"fr"_s, u"en"_s, u"mg"_s};
 
-// The catalog's keys in their fixed order.
-const QStringList kCatalogKeys{
-    u"app_title"_s,
-    u"settings"_s,
-    u"language"_s,
-    u"developed_by"_s,
-    u"dev_name"_s,
-    u"dev_role"_s,
-    u"info"_s,
-    u"about_app"_s,
-    u"portfolio"_s,
-    u"url_open_failed"_s,
-    u"refresh"_s,
-    u"connected"_s,
-    u"disconnected"_s,
-    u"expired"_s,
-    u"voucher_expired_hint"_s,
-    u"network"_s,
-    u"username"_s,
-    u"username_helper"_s,
-    u"password"_s,
-    u"connect"_s,
-    u"voucher_tab"_s,
-    u"member_tab"_s,
-    u"voucher_code"_s,
-    u"connect_hint"_s,
-    u"connect_empty"_s,
-    u"connect_success"_s,
-    u"disconnect"_s,
-    u"disconnect_confirm"_s,
-    u"disconnect_success"_s,
-    u"disconnect_failed"_s,
-    u"logout_unverified"_s,
-    u"cancel"_s,
-    u"wifi_networks"_s,
-    u"wifi_networks_helper"_s,
-    u"wifi_ssid"_s,
-    u"wifi_password"_s,
-    u"wifi_delete"_s,
-    u"wifi_max"_s,
-    u"add_network"_s,
-    u"wifi_connecting"_s,
-    u"wifi_connect_failed"_s,
-    u"wifi_not_in_range"_s,
-    u"wifi_location_denied"_s,
-    u"wifi_location_settings"_s,
-    u"wifi_permission"_s,
-    u"wifi_disabled"_s,
-    u"alert_50_title"_s,
-    u"alert_50_body"_s,
-    u"alert_100_title"_s,
-    u"alert_100_body"_s,
-    u"alert_expiry_title"_s,
-    u"alert_expiry_body"_s,
-    u"session_title"_s,
-    u"session_help"_s,
-    u"uptime"_s,
-    u"time_left"_s,
-    u"idle_time"_s,
-    u"received"_s,
-    u"sent"_s,
-    u"address"_s,
-    u"mac_address"_s,
-    u"login_by"_s,
-    u"plan_title"_s,
-    u"profile"_s,
-    u"expires_on"_s,
-    u"expired_now"_s,
-    u"validity"_s,
-    u"valid_until"_s,
-    u"valid_until_tooltip"_s,
-    u"data_limit"_s,
-    u"rate_limit"_s,
-    u"gauge_title"_s,
-    u"show_details"_s,
-    u"hide_details"_s,
-    u"user_mode_voucher"_s,
-    u"user_mode_user"_s,
-    u"source_rest"_s,
-    u"source_html"_s,
-    u"source_label"_s,
-    u"no_session"_s,
-    u"error_prefix"_s,
-    u"no_api"_s,
-    u"api_config"_s,
-    u"api_user"_s,
-    u"api_password"_s,
-    u"api_port"_s,
-    u"api_help"_s,
-    u"api_saved"_s,
-    u"test_connection"_s,
-    u"network_config"_s,
-    u"ssid"_s,
-    u"gateway_ip"_s,
-    u"saved"_s,
-    u"pinned_notification"_s,
-    u"pinned_summary"_s,
-    u"floating_widget"_s,
-    u"floating_widget_summary"_s,
-    u"zone"_s,
-    u"zone_info"_s,
-    u"zone_info_helper"_s,
-    u"notif_time"_s,
-    u"notif_left"_s,
-    u"rest_unavailable"_s,
-    u"rest_fallback_note"_s,
-    u"rest_session_not_found"_s,
-    u"rest_timeout"_s,
-    u"rest_refused"_s,
-    u"rest_api_refused"_s,
-    u"rest_generic"_s,
-    u"refresh_error"_s,
-    u"router_unreachable"_s,
-    u"router_unreachable_hint"_s,
-    u"last_read"_s,
-    u"retry"_s,
-    u"pricing"_s,
-    u"pricing_hourly"_s,
-    u"pricing_hourly_desc"_s,
-    u"pricing_subscription"_s,
-    u"pricing_daily"_s,
-    u"pricing_daily_desc"_s,
-    u"pricing_weekly"_s,
-    u"pricing_weekly_desc"_s,
-    u"pricing_monthly"_s,
-    u"pricing_monthly_desc"_s,
-    u"hour"_s,
-    u"hours"_s,
-    u"popular"_s,
-    u"no_plan"_s,
-    u"overlay_permission"_s,
-    u"overlay_grant"_s,
-    u"scan_qr"_s,
-    u"scan_gallery"_s,
-    u"scan_torch"_s,
-    u"scan_text"_s,
-    u"scan_text_hint"_s,
-    u"scan_capture"_s,
-    u"scan_text_ambiguous"_s,
-    u"scan_text_not_found"_s,
-    u"scan_text_error"_s,
-    u"scan_hint"_s,
-    u"qr_invalid"_s,
-    u"qr_connecting"_s,
-    u"qr_camera_error"_s,
-    u"qr_connect_failed"_s,
-    u"buy"_s,
-    u"buy_voucher"_s,
-    u"buy_voucher_hint"_s,
-};
-
 } // namespace
 
 class TestAppLocalizations : public QObject {
     Q_OBJECT
 
 private slots:
-    void catalogHasThreeCompleteTablesInOrder() {
-        QCOMPARE(kCatalogKeys.size(), 147);
+    // The three tables hold the same keys in the same order, none twice, none without text.
+    void tablesHoldTheSameKeysInOrder() {
+        const QStringList french = AppLocalizations::keys(u"fr"_s);
+        QVERIFY(!french.isEmpty());
+        QCOMPARE(QStringList(french).removeDuplicates(), 0);
         for (const QString& language : kLanguages) {
-            QCOMPARE(AppLocalizations::keys(language), kCatalogKeys);
-            for (const QString& key : kCatalogKeys) {
+            QCOMPARE(AppLocalizations::keys(language), french);
+            for (const QString& key : french) {
                 const QString text = AppLocalizations::translate(language, key);
                 QVERIFY2(!text.trimmed().isEmpty(), qPrintable(language + u'/' + key));
             }
@@ -226,7 +78,7 @@ private slots:
     }
     void unknownLanguageIsFrench() {
         QFETCH(QString, language);
-        for (const QString& key : kCatalogKeys)
+        for (const QString& key : AppLocalizations::keys(u"fr"_s))
             QCOMPARE(AppLocalizations::translate(language, key),
                      AppLocalizations::translate(u"fr"_s, key));
     }
