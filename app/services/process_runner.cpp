@@ -87,3 +87,7 @@ QCoro::Task<ProcessRun> SystemProcessRunner::run(QString program, QStringList ar
     process->deleteLater();
     co_return ProcessRun{std::move(result), QString()};
 }
+
+int SystemProcessRunner::runningCount() const {
+    return int(_processes.findChildren<QProcess*>(Qt::FindDirectChildrenOnly).size());
+}

@@ -43,6 +43,8 @@ public:
     ~SystemProcessRunner() override;
 
     QCoro::Task<ProcessRun> run(QString program, QStringList arguments, Duration timeout) override;
+    // How many of its processes are still held: under way, or left behind by a time limit.
+    int runningCount() const;
 
 private:
     QObject _processes; // parent of every process still running

@@ -1,6 +1,7 @@
 #include "controller_stack.h"
 #include "scripted_portal.h"
 
+#include "event_loop_checker.h"
 #include "log_capture.h"
 
 #include <QSignalSpy>
@@ -346,7 +347,10 @@ private slots:
         c.stopPolling();
         QVERIFY(!c.isPolling());
         const int requests = portal.statusRequests;
-        QTest::qWait(80);
+        // Long enough that a poll still running would have ticked several times.
+        EventLoopChecker loop(
+            std::chrono::duration_cast<std::chrono::milliseconds>(c.pollInterval));
+        QTRY_VERIFY(loop.ticks() >= 4);
         QVERIFY(portal.statusRequests <= requests + 1); // at most one already under way
     }
 };

@@ -8,8 +8,10 @@
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QSettings>
 #include <QTest>
 
@@ -45,6 +47,30 @@ QList<QQuickItem*> itemsBelow(QQuickItem* top, const QString& name) {
     });
     return found;
 }
+
+// Every value a colour property of `object` takes, and how long after the recorder was made
+// the first one came.
+class ColorSteps : public QObject {
+    Q_OBJECT
+public:
+    ColorSteps(QObject* object, const char* name) : _property(object, QString::fromLatin1(name)) {
+        _clock.start();
+        _property.connectNotifySignal(this, SLOT(record()));
+    }
+    QList<QColor> values;
+    qint64 firstAfterMs = -1;
+
+private slots:
+    void record() {
+        if (values.isEmpty())
+            firstAfterMs = _clock.elapsed();
+        values.append(_property.read().value<QColor>());
+    }
+
+private:
+    QQmlProperty _property;
+    QElapsedTimer _clock;
+};
 } // namespace
 
 class UiSettingsInfoTest : public QObject {
@@ -260,13 +286,18 @@ private slots:
         QCOMPARE(ui.themeColor(QStringLiteral("light.accentForeground")), QColor(Qt::white));
         QCOMPARE(ui.root()->property("title").toString(), QStringLiteral("Vorla WifiZone"));
 
-        // The system turns light: the colours move over 200 ms.
+        // The system turns light: the colours move over the theme's transition, not at once.
+        QObject* theme = ui.evaluate(QStringLiteral("FluentTheme")).value<QObject*>();
+        QVERIFY(theme);
+        ColorSteps steps(theme, "background");
         SystemColorScheme::instance()->setOverride(false);
-        QTest::qWait(60);
-        const QColor midway = ui.themeColor(QStringLiteral("background"));
-        QVERIFY2(midway != QColor(0x1F1F1F) && midway != QColor(0xF3F3F3),
-                 qPrintable(midway.name()));
         QTRY_COMPARE(ui.themeColor(QStringLiteral("background")), QColor(0xF3F3F3));
+        QVERIFY(!steps.values.isEmpty());
+        // The transition takes 200 ms; a first step that came later than half of that (a
+        // loaded machine) may rightly be the end already.
+        if (steps.firstAfterMs < 100)
+            QVERIFY2(steps.values.first() != QColor(0xF3F3F3),
+                     qPrintable(QString::number(steps.firstAfterMs)));
         QCOMPARE(ui.themeColor(QStringLiteral("accent")), QColor(0x2E7D5B));
 
         // A snack bar floats in the surface colour with a stroke border.

@@ -76,8 +76,8 @@ private slots:
         QVERIFY(next.result);
         QCOMPARE(next.result->exitCode, 0);
 
-        // Once it has finished, the left-behind process is released without trouble.
-        QTest::qWait(400);
+        // Once it has finished, the left-behind process is released.
+        QTRY_COMPARE(runner->runningCount(), 0);
         const ProcessRun again = QCoro::waitFor(
             runner->run(QStringLiteral("netsh"), {"wlan", "connect", "name=\"A\""}, 50ms));
         QVERIFY(!again.result);

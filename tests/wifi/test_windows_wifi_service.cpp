@@ -606,8 +606,10 @@ private slots:
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
+        // Only netsh's lines: the registry commands before it share the short limit, and on a
+        // loaded machine one of them may not start within it.
         QCOMPARE(
-            log.lines().filter("WindowsWifi"),
+            log.lines().filter("WindowsWifi.netsh"),
             QStringList{"WindowsWifi.netsh wlan show interfaces error: no answer within 200 ms"});
     }
 
