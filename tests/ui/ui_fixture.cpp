@@ -89,9 +89,10 @@ bool UiFixture::start(const UiOptions& options) {
 
     SystemColorScheme::instance()->setOverride(options.dark);
     view = std::make_unique<QQuickView>();
-    view->resize(440, 780);
-    view->setMinimumSize(QSize(440, 780));
-    view->setMaximumSize(QSize(440, 780));
+    const QSize size(440, options.windowHeight);
+    view->resize(size);
+    view->setMinimumSize(size);
+    view->setMaximumSize(size);
 
     BootstrapOptions bootstrapOptions;
     bootstrapOptions.zone = zone;

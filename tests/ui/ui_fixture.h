@@ -32,6 +32,8 @@ struct UiOptions {
     QJsonObject netshState;
     // A purchase page of the zone; empty hides the purchase card.
     QString purchaseUrl = QStringLiteral("https://wifizone.vorla.example/#paiement-en-ligne");
+    // The view's height: the window's own 780, or less where a small screen limits it.
+    int windowHeight = 780;
     // Starts with the poll stopped and without the automatic attempt's refresh mattering.
     bool loadDemoZone = true;
 };

@@ -2,6 +2,7 @@
 // state against the zone simulator on loopback (see UiFixture).
 //
 //   ui_screenshots OUTPUT_DIR [--lang fr,en,mg] [--theme light,dark] [--state a,b,...]
+//                  [--height 688]
 //
 // Files are named <state>-<lang>-<theme>.png.
 
@@ -152,6 +153,10 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("light,dark")});
     parser.addOption(
         {QStringLiteral("state"), QStringLiteral("States (default: all)"), QStringLiteral("list")});
+    parser.addOption({QStringLiteral("height"),
+                      QStringLiteral("Window height in device-independent pixels (a small "
+                                     "screen's limit, e.g. 688)"),
+                      QStringLiteral("pixels"), QStringLiteral("780")});
     parser.addOption({QStringLiteral("sheet"),
                       QStringLiteral("Also writes all pictures side by side, at half size, to this "
                                      "file (for review)"),
@@ -179,6 +184,7 @@ int main(int argc, char* argv[]) {
                 UiOptions options;
                 options.locale = language;
                 options.dark = theme == QLatin1String("dark");
+                options.windowHeight = parser.value(QStringLiteral("height")).toInt();
                 shot.options(options);
                 Clock::setNowFunction({});
                 const QString name =
