@@ -8,7 +8,7 @@
 #include "providers/session_controller.h"
 #include "services/notification_service.h"
 #include "services/storage_service.h"
-#include "services/windows_wifi_service.h"
+#include "services/wifi_service_factory.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>
@@ -94,7 +94,7 @@ ControllerHolder* ControllerHolder::current() {
 
 SessionController* ControllerHolder::controller() {
     if (!_controller) {
-        _wifi = std::make_unique<WindowsWifiService>(std::chrono::seconds(15));
+        _wifi = createWifiService(std::chrono::seconds(15));
         _controller = new SessionController(_notifications.get(), _repository.get(), _storage.get(),
                                             _wifi.get(), _zone);
     }

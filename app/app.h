@@ -20,7 +20,7 @@ class QQuickView;
 class RouterosApiClient;
 class SessionController;
 class StorageService;
-class WindowsWifiService;
+class HotspotWifiService;
 
 // What start-up may be given instead of the installation's own zone and settings store
 // (the end-to-end tests and the screenshot tool point the program at the local simulator).
@@ -46,7 +46,7 @@ public:
 
     HotspotRepository* repository() const { return _repository.get(); }
     // Created with the controller; null before.
-    WindowsWifiService* wifi() const { return _wifi.get(); }
+    HotspotWifiService* wifi() const { return _wifi.get(); }
     const ZoneConfig& zone() const { return _zone; }
 
 private:
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<RouterosApiClient> _apiClient;
     std::unique_ptr<HotspotLogin> _login;
     std::unique_ptr<HotspotRepository> _repository;
-    std::unique_ptr<WindowsWifiService> _wifi;
+    std::unique_ptr<HotspotWifiService> _wifi;
     QPointer<SessionController> _controller;
 };
 

@@ -21,6 +21,12 @@ inline constexpr QLatin1String notInRange{"wifi_not_in_range"};
 inline constexpr QLatin1String locationDenied{"wifi_location_denied"};
 // cancel() ended the attempt; there is nothing to tell the user.
 inline constexpr QLatin1String cancelled{"wifi_cancelled"};
+// The system refused the application the right to manage Wi-Fi (polkit on Linux).
+inline constexpr QLatin1String permissionDenied{"wifi_permission"};
+// The zone network's access point refused the passphrase.
+inline constexpr QLatin1String wrongPassphrase{"wifi_wrong_passphrase"};
+// The Wi-Fi radio is switched off.
+inline constexpr QLatin1String disabled{"wifi_disabled"};
 } // namespace WifiResult
 
 // The Wi-Fi side of the session controller: puts the computer on one of the zone's
@@ -39,4 +45,7 @@ public:
     // Ends every attempt under way at its next step, with WifiResult::cancelled; attempts
     // started afterwards run normally.
     virtual void cancel() = 0;
+    // A translation key that says why Wi-Fi cannot be managed on this computer (the user
+    // joins the zone's network by other means), or absent when it can.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 };

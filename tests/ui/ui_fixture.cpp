@@ -128,7 +128,7 @@ void UiFixture::_shortenTimeLimits() {
     repository->localIpForGateway = [](QString) -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("127.0.0.1");
     };
-    if (WindowsWifiService* wifi = holder->wifi()) {
+    if (auto* wifi = dynamic_cast<WindowsWifiService*>(holder->wifi())) {
         wifi->connectTimeout = seconds(2);
         wifi->pollInterval = milliseconds(20);
         wifi->processTimeout = seconds(5);
