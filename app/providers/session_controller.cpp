@@ -358,6 +358,11 @@ QVariant SessionController::restWarningVariant() const {
     return optionalText(_restWarning);
 }
 
+QVariant SessionController::wifiNoticeVariant() const {
+    const std::optional<QString> key = _wifi->unavailableReason();
+    return key ? QVariant(tr(*key)) : QVariant();
+}
+
 QCoro::Task<QVariant> SessionController::_ensureWifiConnectedVariant() {
     co_return optionalText(co_await ensureWifiConnected());
 }

@@ -45,6 +45,8 @@ class SessionController : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariant error READ errorVariant NOTIFY changed)
     Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY changed)
+    // Why Wi-Fi is left to the user on this computer (translated), or undefined.
+    Q_PROPERTY(QVariant wifiNotice READ wifiNoticeVariant NOTIFY changed)
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY changed)
 
 public:
@@ -114,6 +116,7 @@ private:
     bool hasSnapshot() const { return _snapshot.has_value(); }
     QVariant errorVariant() const;
     QVariant restWarningVariant() const;
+    QVariant wifiNoticeVariant() const;
 
     QString _text(const char* key) const;
     void _loadSettings();

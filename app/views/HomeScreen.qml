@@ -156,6 +156,9 @@ Page {
                 screen.showMessage(message);
                 return;
             }
+            // Where Wi-Fi cannot be managed, the user is told and the flow goes on.
+            if (SessionController.wifiNotice !== undefined)
+                screen.showMessage(SessionController.wifiNotice);
             next();
         });
     }

@@ -3,6 +3,7 @@
 
 #include "event_loop_checker.h"
 #include "log_capture.h"
+#include "services/unmanaged_wifi_service.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -292,6 +293,23 @@ private slots:
         QVERIFY(!QCoro::waitFor(stack.controller->ensureWifiConnected()));
         QCOMPARE(portal.statusRequests, 0);
         QVERIFY(!stack.controller->snapshot());
+    }
+
+    // Where Wi-Fi cannot be managed the attempt says so through wifiNotice and the
+    // session is read as usual.
+    void ensureWifiWhereWifiCannotBeManaged() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        ZoneConfig zone = localZone(portal.gateway());
+        zone.networks = {SavedNetwork{QStringLiteral("Vorla-Zone"), QString()}};
+        UnmanagedWifiService wifi;
+        SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
+
+        QVERIFY(!QCoro::waitFor(c.ensureWifiConnected()));
+        QCOMPARE(portal.statusRequests, 1);
+        QVERIFY(c.snapshot() && c.snapshot()->connected);
+        QCOMPARE(c.property("wifiNotice").toString(), c.tr(QStringLiteral("wifi_unmanaged")));
     }
 
     void voucherExpiryWithoutAKnownDateStaysFalse() {
