@@ -110,7 +110,8 @@ void NetworkManagerMock::stop() {
         _mockProcess->kill();
     _mockProcess->waitForFinished(kStartLimitMs);
     _mockProcess.reset();
-    QTest::qWaitFor([this] { return !_nameOwned(); }, kStartLimitMs);
+    if (!QTest::qWaitFor([this] { return !_nameOwned(); }, kStartLimitMs))
+        qWarning("NetworkManagerMock: the ended mock's name is still on the bus");
 }
 
 QDBusMessage NetworkManagerMock::_mock(const QString& path, const QString& method,
