@@ -30,10 +30,12 @@ QCoro::Task<bool> waitOnce(QAbstractSocket* socket, Duration limit, int* resumed
 class TestSocketWait : public QObject {
     Q_OBJECT
 private slots:
-    // The limit runs out while the data is on its way: the peer writes from a timer that
-    // comes due in the same turn of the event loop as the limit, so that the socket's
-    // news and the limit come in either order, a few microseconds apart. Run under
-    // AddressSanitizer this is where a wait that outlived its awaiter would show.
+    // The limit runs out while the data is on its way, in two ways taken in turn: a step
+    // of the event loop writes the data and then holds the loop past the limit, so that
+    // the next step finds the socket readable and the limit due together (the news first);
+    // or the peer writes from a timer due with the limit (the limit first). Under
+    // AddressSanitizer the first way shows the use after free of a wait whose awaiter
+    // goes before the signal's queued delivery (QCoro's own signal wait with a limit).
     void limitAndDataRace() {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
@@ -42,22 +44,31 @@ private slots:
         QVERIFY(client.waitForConnected(5000));
         QTRY_VERIFY(server.hasPendingConnections());
         std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        const auto write = [&peer] {
+            peer->write("x");
+            peer->flush();
+        };
 
         int resumed = 0;
         int news = 0;
         constexpr int rounds = 400;
         for (int round = 0; round < rounds; ++round) {
             client.readAll();
+            const std::chrono::microseconds limit(1000 + 250 * (round % 5));
             QTimer writer;
             writer.setSingleShot(true);
             writer.setTimerType(Qt::PreciseTimer);
-            connect(&writer, &QTimer::timeout, peer.get(), [&peer] {
-                peer->write("x");
-                peer->flush();
-            });
-            writer.start(std::chrono::milliseconds(1 + round % 2));
-            if (QCoro::waitFor(waitOnce(
-                    &client, std::chrono::microseconds(1000 + 250 * (round % 5)), &resumed)))
+            if (round % 2 == 0) {
+                connect(&writer, &QTimer::timeout, peer.get(), [&write, limit] {
+                    write();
+                    QThread::usleep(limit.count() + 300);
+                });
+                writer.start(0);
+            } else {
+                connect(&writer, &QTimer::timeout, peer.get(), write);
+                writer.start(std::chrono::milliseconds(1 + round % 3 / 2));
+            }
+            if (QCoro::waitFor(waitOnce(&client, limit, &resumed)))
                 ++news;
             if (client.bytesAvailable() == 0) { // the round's byte, before the next round
                 QEventLoop loop;
