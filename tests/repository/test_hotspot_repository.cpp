@@ -71,6 +71,7 @@ private:
             client.settlePause = 10ms;
             client.readTimeout = 150ms;
             client.connectTimeout = 2s;
+            client.exchangeTimeout = 5s;
             repository.localIpForGateway = &fakeLocalIp;
         }
 
@@ -247,23 +248,46 @@ private slots:
                               "/ip/hotspot/user/print ?name=GONE"}));
     }
 
+    // Whatever goes wrong on the API side, the reading comes whole from the status page
+    // with the key that says why: never "not connected", never a row cut short.
     void apiFailureFallsBackToTheStatusPage_data() {
-        QTest::addColumn<int>("failure");
+        using Fault = HotspotSim::ApiFault;
+        QTest::addColumn<int>("fault"); // -1: wrong password, -2: API port refused
+        QTest::addColumn<bool>("inCommandReply");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("wrong password") << 0 << "rest_refused"
+        const QString noAnswer = QStringLiteral("Pas de réponse du routeur");
+        const QString incomplete = QStringLiteral("Réponse du routeur incomplète");
+        const QString cut = QStringLiteral("Réponse du routeur interrompue");
+        const QString tooLong = QStringLiteral("Réponse du routeur trop longue");
+        QTest::newRow("wrong password") << -1 << false << "rest_refused"
                                         << "Login API refusé : invalid user name or password (6)";
-        QTest::newRow("API port refused") << 1 << "rest_api_refused"
-                                          << "Routeur injoignable à ";
-        QTest::newRow("silent router") << 2 << "rest_timeout"
-                                       << "Pas de réponse du routeur";
-        QTest::newRow("half a word in the login reply") << 3 << "rest_timeout"
-                                                        << "Pas de réponse du routeur";
-        QTest::newRow("huge word in the login reply") << 4 << "rest_timeout"
-                                                      << "Pas de réponse du routeur";
+        QTest::newRow("API refused while the pages answer") << -2 << false << "rest_api_refused"
+                                                            << "Routeur injoignable à ";
+        QTest::newRow("silent router") << int(Fault::Silent) << false << "rest_timeout" << noAnswer;
+        QTest::newRow("half a word in the login reply")
+            << int(Fault::HalfWord) << false << "rest_timeout" << noAnswer;
+        QTest::newRow("huge word in the login reply")
+            << int(Fault::HugeWord) << false << "rest_timeout" << noAnswer;
+        QTest::newRow("reply falls silent")
+            << int(Fault::Silent) << true << "rest_timeout" << incomplete;
+        QTest::newRow("half a word in a reply")
+            << int(Fault::HalfWord) << true << "rest_timeout" << incomplete;
+        QTest::newRow("closed in mid-reply")
+            << int(Fault::CloseMidReply) << true << "rest_refused" << cut;
+        QTest::newRow("reset in mid-row")
+            << int(Fault::ResetMidRow) << true << "rest_refused" << cut;
+        QTest::newRow("huge word in a reply")
+            << int(Fault::HugeWord) << true << "rest_refused" << tooLong;
+        QTest::newRow("reply dripped") << int(Fault::Drip) << true << "rest_timeout" << incomplete;
+        QTest::newRow("rows without end")
+            << int(Fault::EndlessRows) << true << "rest_refused" << tooLong;
+        QTest::newRow("a row without end")
+            << int(Fault::EndlessSentence) << true << "rest_refused" << tooLong;
     }
     void apiFailureFallsBackToTheStatusPage() {
-        QFETCH(int, failure);
+        QFETCH(int, fault);
+        QFETCH(bool, inCommandReply);
         QFETCH(QString, key);
         QFETCH(QString, logged);
         Zone zone;
@@ -271,14 +295,16 @@ private slots:
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         zone.sim.advance(30s);
         QString password = kApiPassword;
-        if (failure == 0)
+        if (fault == -1)
             password = QStringLiteral("wrong");
-        else if (failure == 1)
-            zone.client.port = refusedPort();
+        else if (fault == -2)
+            zone.sim.setApiRefused(true);
         else
-            zone.sim.setApiFault(failure == 2   ? HotspotSim::ApiFault::Silent
-                                 : failure == 3 ? HotspotSim::ApiFault::HalfWord
-                                                : HotspotSim::ApiFault::HugeWord);
+            zone.sim.setApiFault(HotspotSim::ApiFault(fault),
+                                 inCommandReply ? HotspotSim::ApiFaultAt::CommandReply
+                                                : HotspotSim::ApiFaultAt::LoginReply);
+        zone.sim.setApiDripInterval(20ms);
+        zone.client.exchangeTimeout = 1s;
         LogCapture log;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), kApiUser, password);
         QCOMPARE(zone.repository.lastApiError, key);
@@ -292,6 +318,25 @@ private slots:
 
         // The next fetch starts clean.
         QCoro::waitFor(zone.repository.fetch(zone.gateway, QString(), QString(), QString()));
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+    }
+
+    // A router switched off: neither the API nor the pages answer.
+    void routerSwitchedOff() {
+        Zone zone;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
+        zone.sim.setApiRefused(true);
+        zone.sim.setWebRefused(true);
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
+        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_api_refused"));
+        QCOMPARE(snapshot.source, QStringLiteral("html"));
+        QVERIFY(!snapshot.connected);
+
+        // Switched on again, on the same ports.
+        zone.sim.setApiRefused(false);
+        zone.sim.setWebRefused(false);
+        QCOMPARE(zone.fetch(QStringLiteral("VCH1")).source, QStringLiteral("rest"));
         QCOMPARE(zone.repository.lastApiError, std::nullopt);
     }
 

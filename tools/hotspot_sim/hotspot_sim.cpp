@@ -106,11 +106,20 @@ bool HotspotSim::listenHttp(const QHostAddress& address, quint16 port) {
     if (!web->listen(address, port))
         return false;
     _web = std::move(web);
+    _webAddress = address;
+    _webPort = _web->port();
     return true;
 }
 
+void HotspotSim::setWebRefused(bool refused) {
+    if (refused)
+        _web.reset();
+    else if (!_web && _webPort != 0)
+        listenHttp(_webAddress, _webPort);
+}
+
 quint16 HotspotSim::httpPort() const {
-    return _web ? _web->port() : 0;
+    return _webPort;
 }
 
 bool HotspotSim::listenApi(const QHostAddress& address, quint16 port) {
@@ -123,11 +132,20 @@ bool HotspotSim::listenApi(const QHostAddress& address, quint16 port) {
     if (!api->listen(address, port))
         return false;
     _api = std::move(api);
+    _apiAddress = address;
+    _apiPort = _api->port();
     return true;
 }
 
+void HotspotSim::setApiRefused(bool refused) {
+    if (refused)
+        _api.reset();
+    else if (!_api && _apiPort != 0)
+        listenApi(_apiAddress, _apiPort);
+}
+
 quint16 HotspotSim::apiPort() const {
-    return _api ? _api->port() : 0;
+    return _apiPort;
 }
 
 int HotspotSim::apiConnectionCount() const {

@@ -55,8 +55,21 @@ public:
     // first sentence when more follow (else nothing), then: Silent sends nothing at all;
     // CloseMidReply closes (a lone sentence: its first word, then close); HalfWord sends
     // half of the next word and stops; HugeWord announces a word of 0x0FFFFFFF bytes and
-    // stops. A stopped connection stays open and silent.
-    enum class ApiFault { None, Silent, CloseMidReply, HalfWord, HugeWord };
+    // stops; ResetMidRow sends half of a row and resets the connection. A stopped
+    // connection stays open and silent. Drip sends the whole reply, one byte per
+    // apiDripInterval(); EndlessRows sends rows without end and EndlessSentence one row
+    // whose words never end, both as fast as the peer reads and never "!done".
+    enum class ApiFault {
+        None,
+        Silent,
+        CloseMidReply,
+        HalfWord,
+        HugeWord,
+        ResetMidRow,
+        Drip,
+        EndlessRows,
+        EndlessSentence,
+    };
     // LoginReply: the replies before a successful login; CommandReply: those after it.
     enum class ApiFaultAt { LoginReply, CommandReply };
     // One row of a print reply: property name and value, in order.
@@ -83,6 +96,12 @@ public:
     // An empty print answers "!empty" then "!done", as routers since 7.18 do.
     void setEmptyReplyStyle(bool emptyStyle);
     void setApiFault(ApiFault fault, ApiFaultAt at = ApiFaultAt::LoginReply);
+    void setApiDripInterval(std::chrono::milliseconds interval) { _apiDripInterval = interval; }
+    std::chrono::milliseconds apiDripInterval() const { return _apiDripInterval; }
+    // A router switched off, or with its API service off: a refused port refuses every
+    // connection (those open are cut) until it is allowed again, on the same port.
+    void setApiRefused(bool refused);
+    void setWebRefused(bool refused);
 
     bool chapEnabled() const { return _chapEnabled; }
     bool chapHiddenFields() const { return _chapHiddenFields; }
@@ -181,6 +200,11 @@ private:
     bool _emptyReplyStyle = false;
     ApiFault _apiFault = ApiFault::None;
     ApiFaultAt _apiFaultAt = ApiFaultAt::LoginReply;
+    std::chrono::milliseconds _apiDripInterval{1000};
+    QHostAddress _apiAddress;
+    quint16 _apiPort = 0;
+    QHostAddress _webAddress;
+    quint16 _webPort = 0;
     qint64 _clockSeconds = 0;
     int _nextUserId = 1;
     int _nextSessionId = 1;

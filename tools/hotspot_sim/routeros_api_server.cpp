@@ -5,6 +5,13 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -285,6 +292,34 @@ void RouterosApiServerConnection::_reply(Sentences reply, const QString& tag, bo
 }
 
 void RouterosApiServerConnection::_misbehave(const Sentences& reply) {
+    switch (_sim.apiFault()) {
+    case Fault::Drip: {
+        QByteArray bytes;
+        for (const QStringList& sentence : reply)
+            bytes += RouterosWords::encodeSentence(sentence);
+        _drip(bytes);
+        return;
+    }
+    case Fault::EndlessRows:
+        _stalled = true;
+        _stream([row = 0]() mutable {
+            return RouterosWords::encodeSentence({QStringLiteral("!re"),
+                                                  QStringLiteral("=user=flood%1").arg(row++),
+                                                  QStringLiteral("=uptime=1s")});
+        });
+        return;
+    case Fault::EndlessSentence:
+        _stalled = true;
+        _socket->write(RouterosWords::encodeWord(QStringLiteral("!re")));
+        _stream([word = 0]() mutable {
+            return RouterosWords::encodeWord(QStringLiteral("=w%1=").arg(word++) +
+                                             QString(200, QLatin1Char('x')));
+        });
+        return;
+    default:
+        break;
+    }
+
     // The part that does arrive: the first sentence when more follow, else nothing.
     const bool several = reply.size() > 1;
     QByteArray bytes = several ? RouterosWords::encodeSentence(reply.first()) : QByteArray();
@@ -307,9 +342,59 @@ void RouterosApiServerConnection::_misbehave(const Sentences& reply) {
         // The four-byte form, read the same by every decoder: 0x0FFFFFFF bytes.
         bytes += QByteArray("\xEF\xFF\xFF\xFF", 4) + nextWord;
         break;
-    case Fault::None:
+    case Fault::ResetMidRow: {
+        const QByteArray property = QByteArrayLiteral("=user=half-a-row");
+        bytes += RouterosWords::encodeWord(QStringLiteral("!re")) +
+                 RouterosWords::encodeLength(quint32(property.size())) + property.left(8);
+        _socket->write(bytes);
+        _socket->flush();
+        _reset();
+        return;
+    }
+    default:
         break;
     }
     _socket->write(bytes);
     _stalled = true;
+}
+
+void RouterosApiServerConnection::_drip(const QByteArray& bytes) {
+    _stalled = true;
+    auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, timer, bytes, sent = qsizetype(0)]() mutable {
+        if (sent >= bytes.size() || _socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        _socket->write(bytes.mid(sent++, 1));
+    });
+    timer->start(_sim.apiDripInterval());
+}
+
+void RouterosApiServerConnection::_stream(std::function<QByteArray()> next) {
+    _next = std::move(next);
+    connect(_socket, &QIODevice::bytesWritten, this, &RouterosApiServerConnection::_fill);
+    _fill();
+}
+
+void RouterosApiServerConnection::_fill() {
+    // Written as fast as the peer reads, never faster: the simulator's own memory stays
+    // at one window of unsent bytes whatever the reply's length.
+    while (_next && _socket->state() == QAbstractSocket::ConnectedState &&
+           _socket->bytesToWrite() < 64 * 1024)
+        _socket->write(_next());
+}
+
+void RouterosApiServerConnection::_reset() {
+    // No lingering: closing sends a reset instead of the orderly end of the stream.
+    linger option{1, 0};
+#ifdef Q_OS_WIN
+    setsockopt(SOCKET(_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+               reinterpret_cast<const char*>(&option), sizeof option);
+#else
+    setsockopt(int(_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+#endif
+    _socket->abort();
+    deleteLater();
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <functional>
+
 class HotspotSim;
 class QTcpSocket;
 
@@ -47,11 +49,16 @@ private:
     static Sentences _trap(const QString& message);
     void _reply(Sentences reply, const QString& tag, bool faultApplies);
     void _misbehave(const Sentences& reply);
+    void _drip(const QByteArray& bytes);
+    void _stream(std::function<QByteArray()> next);
+    void _fill();
+    void _reset();
 
     HotspotSim& _sim;
     QTcpSocket* _socket;
     RouterosSentenceReader _reader;
     QByteArray _challenge; // of the legacy login, while one is pending
     bool _loggedIn = false;
-    bool _stalled = false; // a fault stopped this connection: it stays open and silent
+    std::function<QByteArray()> _next; // of a reply without end
+    bool _stalled = false;             // a fault stopped this connection: it stays open and silent
 };
