@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("upper case") << kChallenge.toUpper() << kPassword << kChallengeAnswer;
         QTest::newRow("odd trailing digit ignored")
             << kChallenge + QLatin1Char('f') << kPassword << kChallengeAnswer;
+        QTest::newRow("odd trailing non-digit ignored")
+            << kChallenge + QLatin1Char('z') << kPassword << kChallengeAnswer;
         QTest::newRow("utf-8 password") << kChallenge << QStringLiteral("pässword")
                                         << QStringLiteral("006b196711cd3486c0f1a1413a31fe1406");
         QTest::newRow("empty password")
@@ -145,6 +147,7 @@ private slots:
         QTest::newRow("second pair") << QStringLiteral("0a0g");
         QTest::newRow("sign") << QStringLiteral("+f");
         QTest::newRow("blank") << QStringLiteral(" f");
+        QTest::newRow("non-ASCII digit") << QStringLiteral("\u0661f");
     }
     void hexToBytesRejectsNonHexPairs() {
         QFETCH(QString, hex);

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -262,26 +264,20 @@ QString RouterosApiClient::_challengeResponse(const QString& challenge, const QS
 }
 
 QByteArray RouterosApiClient::_hexToBytes(const QString& hex) {
-    const auto digit = [](QChar c) -> int {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            return c.unicode() - '0';
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            return c.unicode() - 'a' + 10;
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-            return c.unicode() - 'A' + 10;
-        return -1;
+    // Whole pairs only: a last single character is ignored. fromHex would skip what is not
+    // a digit; such a challenge is refused instead.
+    const QString pairs = hex.left(hex.size() - hex.size() % 2);
+    const auto isHexDigit = [](QChar c) {
+        return c.unicode() < 0x80 && std::isxdigit(static_cast<unsigned char>(c.unicode()));
     };
-    QByteArray bytes;
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = digit(hex.at(i));
-        const int low = digit(hex.at(i + 1));
-        if (high < 0 || low < 0)
-            throw std::invalid_argument((QStringLiteral("défi hexadécimal invalide : \"") +
-                                         hex.mid(i, 2) + QLatin1Char('"'))
-                                            .toStdString());
-        bytes.append(char(high * 16 + low));
+    const auto bad = std::find_if_not(pairs.cbegin(), pairs.cend(), isHexDigit);
+    if (bad != pairs.cend()) {
+        const qsizetype pair = (bad - pairs.cbegin()) / 2 * 2;
+        throw std::invalid_argument((QStringLiteral("défi hexadécimal invalide : \"") +
+                                     pairs.mid(pair, 2) + QLatin1Char('"'))
+                                        .toStdString());
     }
-    return bytes;
+    return QByteArray::fromHex(pairs.toLatin1());
 }
 
 void RouterosApiClient::_throwReplyFailure(const RouterosApiConnection& connection) {
