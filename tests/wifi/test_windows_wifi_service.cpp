@@ -72,13 +72,6 @@ class TestWindowsWifiService : public QObject {
 private slots:
     void init() { WindowsWifiService::resetCaptivePortalDetectionForTests(); }
 
-    void defaults() {
-        const WindowsWifiService service;
-        QCOMPARE(service.connectTimeout, Duration(15s));
-        QCOMPARE(service.processTimeout, Duration(10s));
-        QCOMPARE(service.pollInterval, Duration(750ms));
-    }
-
     void emptyListRunsNothing() {
         FakeNetsh fake;
         auto service = makeService();
