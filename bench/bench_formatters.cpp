@@ -6,7 +6,7 @@
 #include "core/utils/formatters.h"
 
 #include <QDateTime>
-#include <QList>
+#include <QTest>
 
 #include <functional>
 #include <optional>
@@ -16,69 +16,60 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Case {
-    QString name;
-    QString sample; // one result, to show what was formatted
-    int calls;      // formatter calls per run of body
-    std::function<void()> body;
+    const char* name;
+    std::function<QString()> call; // one formatter call
 };
+
+const QList<Case>& cases() {
+    static const std::optional<QDateTime> when = QDateTime(QDate(2025, 3, 5), QTime(7, 4));
+    static const QList<Case> all{
+        {"bytes, Ko", [] { return Formatters::bytes(1536); }},
+        {"bytes, Mo", [] { return Formatters::bytes(5 * 1048576 + 123); }},
+        {"bytes, Go", [] { return Formatters::bytes(1610612736); }},
+        {"duration, s", [] { return Formatters::duration(59s); }},
+        {"duration, j h min", [] { return Formatters::duration(86400s + 3661s); }},
+        {"clock, 100 h", [] { return Formatters::clock(100h); }},
+        {"dateTime, local time", [] { return Formatters::dateTime(when); }},
+        {"bytes, absent", [] { return Formatters::bytes(std::nullopt); }},
+        {"dateTime, absent", [] { return Formatters::dateTime(std::nullopt); }},
+    };
+    return all;
+}
 
 } // namespace
 
-int main() {
-    using namespace Bench;
-    section(QStringLiteral("Formatters"));
+class BenchFormatters : public QObject {
+    Q_OBJECT
 
-    const QList<std::optional<qint64>> counts{512, 1536, 5 * 1048576 + 123, 1610612736};
-    const QList<std::optional<Duration>> durations{59s, 3661s, 86400s + 3661s, 100h};
-    const std::optional<QDateTime> when = QDateTime(QDate(2025, 3, 5), QTime(7, 4));
-
-    const QList<Case> cases{
-        {QStringLiteral("bytes (o, Ko, Mo, Go)"), Formatters::bytes(counts[3]), int(counts.size()),
-         [&] {
-             for (const auto& count : counts)
-                 keep(Formatters::bytes(count).size());
-         }},
-        {QStringLiteral("duration (s, h min, j h min, 100 h)"), Formatters::duration(durations[2]),
-         int(durations.size()),
-         [&] {
-             for (const auto& value : durations)
-                 keep(Formatters::duration(value).size());
-         }},
-        {QStringLiteral("clock"), Formatters::clock(durations[3]), int(durations.size()),
-         [&] {
-             for (const auto& value : durations)
-                 keep(Formatters::clock(value).size());
-         }},
-        {QStringLiteral("dateTime (local time)"), Formatters::dateTime(when), 1,
-         [&] { keep(Formatters::dateTime(when).size()); }},
-        {QStringLiteral("any of the four, absent value (\"—\")"), Formatters::bytes(std::nullopt),
-         4,
-         [&] {
-             keep(Formatters::bytes(std::nullopt).size());
-             keep(Formatters::duration(std::nullopt).size());
-             keep(Formatters::clock(std::nullopt).size());
-             keep(Formatters::dateTime(std::nullopt).size());
-         }},
-    };
-
-    const bool counting = AllocCounter::available();
-    for (const Case& c : cases) {
-        const double ns = nanosecondsPerOperation(c.body, c.calls);
-        QString note = QStringLiteral("per call");
-        if (counting) {
-            constexpr int rounds = 1000;
-            const std::int64_t before = AllocCounter::count();
-            for (int round = 0; round < rounds; ++round)
-                c.body();
-            const double perCall =
-                double(AllocCounter::count() - before) / double(rounds * c.calls);
-            note += QStringLiteral(", %1 allocs/call").arg(perCall, 0, 'g', 3);
-        }
-        note += QStringLiteral(", e.g. \"%1\"").arg(c.sample);
-        row(c.name, nanoseconds(ns), note);
+private slots:
+    void time_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < cases().size(); ++i)
+            QTest::newRow(cases()[i].name) << i;
     }
-    if (!counting)
-        row(QStringLiteral("allocations"), QStringLiteral("n/a"),
-            QStringLiteral("allocation counting needs glibc"));
-    return 0;
-}
+    void time() {
+        QFETCH(int, index);
+        const Case& c = cases()[index];
+        QVERIFY(!c.call().isEmpty());
+        QBENCHMARK {
+            Bench::keep(c.call().size());
+        }
+    }
+
+    // Heap allocations of one call, as events per iteration.
+    void allocations_data() { time_data(); }
+    void allocations() {
+        QFETCH(int, index);
+        if (!AllocCounter::available())
+            QSKIP("allocation counting needs glibc");
+        const Case& c = cases()[index];
+        constexpr int rounds = 1000;
+        const std::int64_t before = AllocCounter::count();
+        for (int round = 0; round < rounds; ++round)
+            Bench::keep(c.call().size());
+        QTest::setBenchmarkResult(double(AllocCounter::count() - before) / rounds, QTest::Events);
+    }
+};
+
+QTEST_GUILESS_MAIN(BenchFormatters)
+#include "bench_formatters.moc"

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTest>
 
 namespace {
 
@@ -20,80 +21,80 @@ QStringList copies(const QStringList& texts) {
 
 } // namespace
 
-int main() {
-    using namespace Bench;
-    section(QStringLiteral("AppLocalizations::translate"));
+// Every iteration is one sweep: each key in each language, each key in a language the
+// catalog does not hold, or texts that are no key (mg and en then miss twice).
+class BenchLocalization : public QObject {
+    Q_OBJECT
 
-    const QStringList languages =
+    const QStringList _languages =
         copies({QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("mg")});
-    const QString firstKey = QStringLiteral("app_title");
-
-    const std::int64_t beforeBuild = AllocCounter::count();
-    QElapsedTimer timer;
-    timer.start();
-    keep(AppLocalizations::translate(languages[0], firstKey).size());
-    const qint64 buildNs = timer.nsecsElapsed();
-    const std::int64_t buildAllocations = AllocCounter::count() - beforeBuild;
-    row(QStringLiteral("first lookup (builds the catalog)"), nanoseconds(double(buildNs)),
-        QStringLiteral("%1 allocations, once per process").arg(buildAllocations));
-
-    const QStringList keys = copies(AppLocalizations::keys(languages[0]));
-    for (const QString& language : languages)
-        if (AppLocalizations::keys(language).size() != keys.size() || keys.size() != 138)
-            row(QStringLiteral("catalog size"),
-                QString::number(AppLocalizations::keys(language).size()),
-                QStringLiteral("keys in '%1', 138 expected").arg(language));
-    const qsizetype lookups = keys.size() * languages.size();
-
-    const auto everyKey = [&] {
-        for (const QString& language : languages)
-            for (const QString& key : keys)
-                keep(AppLocalizations::translate(language, key).size());
-    };
-    row(QStringLiteral("lookup, %1 keys x fr/en/mg").arg(keys.size()),
-        nanoseconds(nanosecondsPerOperation(everyKey, int(lookups))),
-        QStringLiteral("per lookup, median of 7 runs"));
-
-    const QString unknownLanguage = QStringLiteral("de");
-    const auto unknownLanguageLookups = [&] {
-        for (const QString& key : keys)
-            keep(AppLocalizations::translate(unknownLanguage, key).size());
-    };
-    row(QStringLiteral("lookup, unknown language (French table)"),
-        nanoseconds(nanosecondsPerOperation(unknownLanguageLookups, int(keys.size()))),
-        QStringLiteral("per lookup"));
-
-    // A message already written out misses the language's table and the French one.
-    const QStringList messages =
+    QStringList _keys;
+    const QStringList _messages =
         copies({QStringLiteral("OK — alice"), QStringLiteral("Connexion perdue pendant le login"),
                 QStringLiteral("")});
-    const auto textLookups = [&] {
-        for (const QString& language : languages)
-            for (const QString& message : messages)
-                keep(AppLocalizations::translate(language, message).size());
-    };
-    row(QStringLiteral("lookup, text that is no key (returned as is)"),
-        nanoseconds(nanosecondsPerOperation(textLookups, int(languages.size() * messages.size()))),
-        QStringLiteral("per lookup, mg/en miss twice"));
 
-    if (!AllocCounter::available()) {
-        row(QStringLiteral("allocations per lookup"), QStringLiteral("n/a"),
-            QStringLiteral("allocation counting needs glibc"));
-        return 0;
+    void _sweep(const QString& kind) {
+        if (kind == QLatin1String("known")) {
+            for (const QString& language : _languages)
+                for (const QString& key : _keys)
+                    Bench::keep(AppLocalizations::translate(language, key).size());
+        } else if (kind == QLatin1String("unknown language")) {
+            const QString unknown = QStringLiteral("de");
+            for (const QString& key : _keys)
+                Bench::keep(AppLocalizations::translate(unknown, key).size());
+        } else {
+            for (const QString& language : _languages)
+                for (const QString& message : _messages)
+                    Bench::keep(AppLocalizations::translate(language, message).size());
+        }
     }
-    constexpr int rounds = 100;
-    const std::int64_t before = AllocCounter::count();
-    for (int round = 0; round < rounds; ++round) {
-        everyKey();
-        unknownLanguageLookups();
-        textLookups();
+
+    qint64 _buildNs = 0;
+
+private slots:
+    // The first lookup builds the catalog, once per process: it is measured before any
+    // other, and its figure reported by firstLookup.
+    void initTestCase() {
+        const std::int64_t before = AllocCounter::count();
+        QElapsedTimer timer;
+        timer.start();
+        Bench::keep(AppLocalizations::translate(_languages[0], QStringLiteral("app_title")).size());
+        _buildNs = timer.nsecsElapsed();
+        if (AllocCounter::available())
+            qInfo("building the catalog: %lld allocations",
+                  static_cast<long long>(AllocCounter::count() - before));
+        _keys = copies(AppLocalizations::keys(_languages[0]));
+        QVERIFY(!_keys.isEmpty());
     }
-    const std::int64_t allocations = AllocCounter::count() - before;
-    const qint64 total = rounds * (lookups + keys.size() + languages.size() * messages.size());
-    row(QStringLiteral("allocations per lookup"),
-        QString::number(double(allocations) / double(total), 'g', 3),
-        QStringLiteral("%1 allocations in %2 lookups (all three kinds)")
-            .arg(allocations)
-            .arg(total));
-    return 0;
-}
+    void firstLookup() { QTest::setBenchmarkResult(double(_buildNs), QTest::WalltimeNanoseconds); }
+
+    void sweep_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("every key x fr/en/mg") << QStringLiteral("known");
+        QTest::newRow("every key, unknown language (French table)")
+            << QStringLiteral("unknown language");
+        QTest::newRow("texts that are no key x fr/en/mg") << QStringLiteral("no key");
+    }
+    void sweep() {
+        QFETCH(QString, kind);
+        QBENCHMARK {
+            _sweep(kind);
+        }
+    }
+
+    // Heap allocations of one sweep, as events per iteration.
+    void allocations_data() { sweep_data(); }
+    void allocations() {
+        QFETCH(QString, kind);
+        if (!AllocCounter::available())
+            QSKIP("allocation counting needs glibc");
+        constexpr int rounds = 100;
+        const std::int64_t before = AllocCounter::count();
+        for (int round = 0; round < rounds; ++round)
+            _sweep(kind);
+        QTest::setBenchmarkResult(double(AllocCounter::count() - before) / rounds, QTest::Events);
+    }
+};
+
+QTEST_GUILESS_MAIN(BenchLocalization)
+#include "bench_localization.moc"

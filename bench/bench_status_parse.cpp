@@ -9,8 +9,8 @@
 #include "core/utils/routeros_time.h"
 #include "data/sources/hotspot_status_parser.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -24,33 +24,11 @@ public:
 
 namespace {
 
-// The parse writes one debug line; it is formatted as usual but not printed.
-void discardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-QString describe(const HotspotStatus& status) {
-    const auto seconds = [](const std::optional<Duration>& d) {
-        return d ? QString::number(std::chrono::duration_cast<std::chrono::seconds>(*d).count())
-                 : QStringLiteral("-");
-    };
-    return QStringLiteral("uptime %1 s, left %2 s, in %3, user %4")
-        .arg(seconds(status.uptime), seconds(status.timeLeft),
-             status.bytesIn ? QString::number(*status.bytesIn) : QStringLiteral("-"),
-             status.user.value_or(QStringLiteral("-")));
-}
-
-void parseRow(const QString& name, const QByteArray& body) {
-    using namespace Bench;
-    const QString page = QString::fromUtf8(body);
-    const HotspotStatus status = HotspotStatusParserTest::parse(page);
-    const double ns = nanosecondsPerOperation(
-        [&] { keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0)); }, 1);
-    QString note = QStringLiteral("%1 bytes; %2").arg(body.size()).arg(describe(status));
-    if (AllocCounter::available()) {
-        const std::int64_t before = AllocCounter::count();
-        keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0));
-        note += QStringLiteral("; %1 allocations").arg(AllocCounter::count() - before);
-    }
-    row(name, nanoseconds(ns), note);
+// The parse writes one debug line: it is formatted as usual, then dropped here.
+QtMessageHandler g_previousHandler = nullptr;
+void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 QCoro::Task<qint64> fetchMany(HotspotStatusParser* parser, QString gateway, int count) {
@@ -62,58 +40,77 @@ QCoro::Task<qint64> fetchMany(HotspotStatusParser* parser, QString gateway, int 
 
 } // namespace
 
-int main(int argc, char** argv) {
-    using namespace Bench;
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessage);
+class BenchStatusParse : public QObject {
+    Q_OBJECT
 
-    section(QStringLiteral("HotspotStatusParser (parse: the page text in, figures out)"));
-    parseRow(QStringLiteral("parse, typical status page"), StatusPages::typical());
-    parseRow(QStringLiteral("parse, 1 MiB page, figures at the end"),
-             StatusPages::figuresAtTheEnd());
-    parseRow(QStringLiteral("parse, 1 MiB page, figures without ids"), StatusPages::withoutIds());
-    parseRow(QStringLiteral("parse, 1 MiB page, user label on every row"),
-             StatusPages::repeatedLabel());
+private slots:
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(dropDebugLines); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+    void parse_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("figures");
+        QTest::newRow("typical status page") << StatusPages::typical() << true;
+        QTest::newRow("1 MiB page, figures at the end") << StatusPages::figuresAtTheEnd() << true;
+        QTest::newRow("1 MiB page, figures without ids") << StatusPages::withoutIds() << true;
+        QTest::newRow("1 MiB page, user label on every row")
+            << StatusPages::repeatedLabel() << false;
+    }
+    void parse() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, figures);
+        const QString page = QString::fromUtf8(body);
+        // What is timed must be a parse that finds what the page holds.
+        QCOMPARE(HotspotStatusParserTest::parse(page).bytesIn.has_value(), figures);
+        QBENCHMARK {
+            Bench::keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0));
+        }
+    }
+
+    // Heap allocations of one parse, as events per iteration.
+    void parseAllocations_data() { parse_data(); }
+    void parseAllocations() {
+        QFETCH(QByteArray, body);
+        if (!AllocCounter::available())
+            QSKIP("allocation counting needs glibc");
+        const QString page = QString::fromUtf8(body);
+        const std::int64_t before = AllocCounter::count();
+        Bench::keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0));
+        QTest::setBenchmarkResult(double(AllocCounter::count() - before), QTest::Events);
+    }
 
     // The parse reads each figure's duration text through the RouterOS time parser.
-    const std::optional<QString> uptimeText = QStringLiteral("1h24m37s");
-    QString note = QStringLiteral("per call, one of the typical page's figures");
-    if (AllocCounter::available()) {
-        const std::int64_t before = AllocCounter::count();
-        keep(RouterosTime::parse(uptimeText).value_or(Duration::zero()).count());
-        note += QStringLiteral("; %1 allocations").arg(AllocCounter::count() - before);
+    void routerosTime() {
+        const std::optional<QString> uptime = QStringLiteral("1h24m37s");
+        QVERIFY(RouterosTime::parse(uptime));
+        QBENCHMARK {
+            Bench::keep(RouterosTime::parse(uptime).value_or(Duration::zero()).count());
+        }
     }
-    row(QStringLiteral("RouterosTime::parse(\"1h24m37s\")"),
-        nanoseconds(nanosecondsPerOperation(
-            [&] { keep(RouterosTime::parse(uptimeText).value_or(Duration::zero()).count()); }, 1)),
-        note);
 
     // Request, loopback, decoding and parse together, as the refresh cycle pays them.
-    QNetworkAccessManager http;
-    HotspotStatusParser parser(&http);
-    parser.requestTimeout = 5s;
-    const struct {
-        QString name;
-        QByteArray body;
-        int count;
-    } fetches[] = {
-        {QStringLiteral("fetch over 127.0.0.1, typical page"), StatusPages::typical(), 200},
-        {QStringLiteral("fetch over 127.0.0.1, 1 MiB page, figures at end"),
-         StatusPages::figuresAtTheEnd(), 20},
-    };
-    for (const auto& f : fetches) {
-        BenchPageServer* server = BenchPageServer::page(f.body, &app);
-        if (!server->listen()) {
-            row(f.name, QStringLiteral("n/a"), QStringLiteral("no local server"));
-            continue;
-        }
-        QCoro::waitFor(fetchMany(&parser, server->gateway(), 1)); // connection, first use
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 connected = QCoro::waitFor(fetchMany(&parser, server->gateway(), f.count));
-        const double ns = double(timer.nsecsElapsed()) / f.count;
-        row(f.name, nanoseconds(ns),
-            QStringLiteral("mean of %1 fetches, %2 read as connected").arg(f.count).arg(connected));
+    void fetch_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("typical page over 127.0.0.1") << StatusPages::typical();
+        QTest::newRow("1 MiB page over 127.0.0.1, figures at end")
+            << StatusPages::figuresAtTheEnd();
     }
-    return 0;
-}
+    void fetch() {
+        QFETCH(QByteArray, body);
+        QObject owner;
+        BenchPageServer* server = BenchPageServer::page(body, &owner);
+        if (!server->listen())
+            QSKIP("no local server");
+        QNetworkAccessManager http;
+        HotspotStatusParser parser(&http);
+        parser.requestTimeout = 5s;
+        // The first fetch opens the connection that the timed ones reuse.
+        QCOMPARE(QCoro::waitFor(fetchMany(&parser, server->gateway(), 1)), 1);
+        QBENCHMARK {
+            QCOMPARE(QCoro::waitFor(fetchMany(&parser, server->gateway(), 1)), 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(BenchStatusParse)
+#include "bench_status_parse.moc"

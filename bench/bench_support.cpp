@@ -25,14 +25,6 @@ void Bench::row(const QString& measure, const QString& figure, const QString& no
     std::fflush(stdout);
 }
 
-QString Bench::nanoseconds(double ns) {
-    if (ns >= 1'000'000.0)
-        return QString::number(ns / 1'000'000.0, 'f', 2) + QStringLiteral(" ms");
-    if (ns >= 10'000.0)
-        return QString::number(ns / 1000.0, 'f', 1) + QStringLiteral(" µs");
-    return QString::number(ns, 'f', 1) + QStringLiteral(" ns");
-}
-
 QString Bench::milliseconds(double ms) {
     return QString::number(ms, 'f', 1) + QStringLiteral(" ms");
 }
