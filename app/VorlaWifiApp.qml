@@ -43,6 +43,21 @@ Item {
         z: 10
     }
 
+    // The floating widget, while its switch is on.
+    Loader {
+        objectName: "floatingWidgetLoader"
+        active: SessionController.floatingWidget
+        sourceComponent: FloatingWidget {}
+    }
+
+    // An alert the desktop could not show as a notification.
+    Connections {
+        target: DesktopShell
+        function onInAppAlert(title, body) {
+            Navigator.showSnackBar(title + "\n" + body);
+        }
+    }
+
     Component {
         id: pageRouteComponent
         PageRoute {}

@@ -5,6 +5,7 @@
 #include "data/sources/hotspot_login.h"
 #include "data/sources/hotspot_status_parser.h"
 #include "data/sources/routeros_api_client.h"
+#include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
 #include "services/notification_service.h"
 #include "services/storage_service.h"
@@ -138,8 +139,11 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     Q_UNUSED(styleSet);
     QQmlEngine* engine = view.engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    if (holder)
+    if (holder) {
         new ToolkitLocale(holder->controller(), engine);
+        new DesktopShell(holder->controller(), holder->notifications(), holder->storage(), &view,
+                         &view);
+    }
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorla/VorlaWifiApp.qml")));
     if (view.status() != QQuickView::Ready) {

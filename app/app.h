@@ -48,6 +48,8 @@ public:
     // Created with the controller; null before.
     HotspotWifiService* wifi() const { return _wifi.get(); }
     const ZoneConfig& zone() const { return _zone; }
+    NotificationService* notifications() const { return _notifications.get(); }
+    StorageService* storage() const { return _storage.get(); }
 
 private:
     friend QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options);
@@ -71,7 +73,9 @@ private:
 QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options = {});
 
 // Sets up the view's engine (style, import path, toolkit locale that follows the
-// controller's language) and loads the root VorlaWifiApp into it. False when the root
+// controller's language), puts the program on the desktop (DesktopShell: notification-area
+// icon, system notifications, what closing the view does) and loads the root VorlaWifiApp
+// into it. False when the root
 // could not be loaded.
 bool attachRoot(QQuickView& view, ControllerHolder* holder);
 

@@ -1,6 +1,8 @@
 #include "app_main.h"
 
 #include "app.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/single_instance.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,15 +11,20 @@
 #include <cstdio>
 
 namespace {
+void exitOnceRunning(int code) {
+    // Start-up may run before the event loop: the exit waits for it.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+        Qt::QueuedConnection);
+}
+
 QCoro::Task<> appMain(QPointer<QQuickView> view) {
     ControllerHolder* holder = co_await bootstrap(view.data());
     if (!view || !holder)
         co_return;
     if (!attachRoot(*view, holder)) {
         std::fputs("Failed to create view controller.\n", stderr);
-        // Start-up may run before the event loop: the exit waits for it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        exitOnceRunning(1);
         co_return;
     }
     // The root is in place: the window shows, and draws its first frame at once.
@@ -26,5 +33,15 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
 } // namespace
 
 void vorlaAppMain(QQuickView& view) {
+    // One program per user: a second start brings the running one's window forward.
+    auto* instance = new SingleInstance(SingleInstance::defaultName(), &view);
+    if (instance->claim() == SingleInstance::Outcome::AlreadyRunning) {
+        exitOnceRunning(0);
+        return;
+    }
+    QObject::connect(instance, &SingleInstance::raiseRequested, &view, [] {
+        if (DesktopShell* shell = DesktopShell::current())
+            shell->openMainWindow();
+    });
     appMain(&view);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "services/method_channel.h"
-
 #include <QCoroTask>
 
-// Asks native code whether a floating statistics window may be drawn above other
-// applications. The desktop host registers no handler, so the check answers false.
+// Whether the floating statistics window may be drawn above other applications. A
+// desktop needs no right for an always-on-top window of its own: the check answers true
+// and the request has nothing to ask.
 class FloatingWidgetService {
 public:
     static FloatingWidgetService& instance();
@@ -14,6 +13,5 @@ public:
     QCoro::Task<> requestOverlayPermission();
 
 private:
-    FloatingWidgetService() : _channel(QStringLiteral("vorla_wifi/floating_widget")) {}
-    MethodChannel _channel;
+    FloatingWidgetService() = default;
 };

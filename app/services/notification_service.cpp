@@ -1,7 +1,15 @@
 #include "services/notification_service.h"
 
+NotificationService::NotificationService(QObject* parent) : QObject(parent) {}
+
 void NotificationService::showAlert(const QString& title, const QString& body) {
-    // No pinned notification exists on the desktop: the alert has no visible form.
-    Q_UNUSED(title);
-    Q_UNUSED(body);
+    if (!_presenter) {
+        emit inAppAlert(title, body);
+        return;
+    }
+    QPointer<NotificationService> self(this);
+    _presenter->present(title, body, [self, title, body] {
+        if (self)
+            emit self->inAppAlert(title, body);
+    });
 }

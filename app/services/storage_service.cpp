@@ -9,6 +9,7 @@ const QString kVoucherMode = QStringLiteral("vorla_voucher_mode");
 const QString kLocale = QStringLiteral("vorla_locale");
 const QString kPinned = QStringLiteral("vorla_pinned");
 const QString kFloatingWidget = QStringLiteral("vorla_floating_widget");
+const QString kFloatingWidgetPosition = QStringLiteral("vorla_floating_widget_position");
 
 const QString kDefaultLocale = QStringLiteral("fr");
 
@@ -47,6 +48,19 @@ std::optional<bool> readBool(const QSettings& settings, const QString& key) {
     return std::nullopt;
 }
 
+// A position is kept as "x,y", which reads back the same from an INI file and the registry.
+std::optional<QPoint> readPoint(const QSettings& settings, const QString& key) {
+    const QStringList parts = settings.value(key).toString().split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool xOk = false, yOk = false;
+    const int x = parts[0].trimmed().toInt(&xOk);
+    const int y = parts[1].trimmed().toInt(&yOk);
+    if (!xOk || !yOk)
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
 } // namespace
 
 QCoro::Task<std::unique_ptr<StorageService>>
@@ -69,6 +83,7 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings)
     _locale = _settings->value(kLocale, kDefaultLocale).toString();
     _pinnedNotification = readBool(*_settings, kPinned).value_or(true);
     _floatingWidget = readBool(*_settings, kFloatingWidget).value_or(false);
+    _floatingWidgetPosition = readPoint(*_settings, kFloatingWidgetPosition);
 }
 
 QCoro::Task<bool> StorageService::saveVoucher(QString voucher) {
@@ -94,6 +109,12 @@ QCoro::Task<bool> StorageService::savePinnedNotification(bool enabled) {
 QCoro::Task<bool> StorageService::saveFloatingWidget(bool enabled) {
     _floatingWidget = enabled;
     co_return _write("saveFloatingWidget", kFloatingWidget, enabled);
+}
+
+QCoro::Task<bool> StorageService::saveFloatingWidgetPosition(QPoint position) {
+    _floatingWidgetPosition = position;
+    co_return _write("saveFloatingWidgetPosition", kFloatingWidgetPosition,
+                     QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
 }
 
 QCoro::Task<bool> StorageService::clearIsVoucher() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 
@@ -8,7 +9,8 @@
 #include <optional>
 
 // The user's settings that survive a restart: the remembered voucher and its mode, the
-// language and the two monitor switches. Values live in memory; each save writes one key.
+// language, the two monitor switches and where the floating widget stands. Values live in memory;
+// each save writes one key.
 class StorageService {
 public:
     // Opens the store and loads every value. Without an argument, the application's own
@@ -21,6 +23,8 @@ public:
     QString locale() const { return _locale; }
     bool pinnedNotification() const { return _pinnedNotification; }
     bool floatingWidget() const { return _floatingWidget; }
+    // Where the floating widget was last left on the desktop, in screen coordinates.
+    std::optional<QPoint> floatingWidgetPosition() const { return _floatingWidgetPosition; }
 
     // Each save makes the value readable at once and yields true only once the store has
     // persisted it. A failed save keeps the value for this run.
@@ -29,6 +33,7 @@ public:
     QCoro::Task<bool> saveLocale(QString locale);
     QCoro::Task<bool> savePinnedNotification(bool enabled);
     QCoro::Task<bool> saveFloatingWidget(bool enabled);
+    QCoro::Task<bool> saveFloatingWidgetPosition(QPoint position);
     // Forgets the voucher mode: isVoucher() is absent afterwards.
     QCoro::Task<bool> clearIsVoucher();
 
@@ -46,5 +51,6 @@ private:
     QString _locale;
     bool _pinnedNotification = true;
     bool _floatingWidget = false;
+    std::optional<QPoint> _floatingWidgetPosition;
     bool _failed = false;
 };

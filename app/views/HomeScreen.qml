@@ -226,6 +226,14 @@ Page {
         }
     }
 
+    // The notification-area icon's connect or disconnect entry: the same dialogs.
+    Connections {
+        target: DesktopShell
+        function onConnectionToggleRequested() {
+            screen.toggleConnection(homeView.stateBlock === HomeView.Session);
+        }
+    }
+
     Component.onDestruction: {
         life.alive = false;
         SessionController.stopPolling();

@@ -40,8 +40,8 @@ Page {
         });
     }
 
-    // Turning the floating widget on needs the right to draw above other applications;
-    // without it the setting stays as it was and the user is offered to grant it.
+    // The desktop needs no right for the floating window; the check stays the one way in,
+    // so that a platform that does ask keeps the setting unchanged on a refusal.
     function changeFloatingWidget(value) {
         if (!value) {
             SessionController.setFloatingWidgetAsync(false);
@@ -49,14 +49,8 @@ Page {
         }
         const life = screen.life;
         view.checkOverlayPermissionAsync().then(function(granted) {
-            if (!life.alive)
-                return;
-            if (!granted) {
-                Navigator.showSnackBar(L10n.t("overlay_permission"), L10n.t("overlay_grant"),
-                                       function() { view.requestOverlayPermission(); });
-                return;
-            }
-            SessionController.setFloatingWidgetAsync(true);
+            if (life.alive && granted)
+                SessionController.setFloatingWidgetAsync(true);
         });
     }
 
@@ -81,7 +75,8 @@ Page {
                     Layout.fillWidth: true
                     glyph: "push_pin"
                     text: L10n.t("pinned_notification")
-                    subtitle: L10n.t("pinned_summary")
+                    subtitle: DesktopShell.trayAvailable ? L10n.t("pinned_summary_desktop")
+                                                        : L10n.t("tray_unavailable")
                     trailing: Switch {
                         id: pinned
                         objectName: "pinnedSwitch"
@@ -102,7 +97,7 @@ Page {
                     Layout.fillWidth: true
                     glyph: "widgets"
                     text: L10n.t("floating_widget")
-                    subtitle: L10n.t("floating_widget_summary")
+                    subtitle: L10n.t("floating_widget_summary_desktop")
                     trailing: Switch {
                         id: floating
                         objectName: "floatingWidgetSwitch"

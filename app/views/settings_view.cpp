@@ -24,7 +24,3 @@ QVariantList SettingsView::languages() {
 QCoro::QmlTask SettingsView::checkOverlayPermissionAsync() {
     return FloatingWidgetService::instance().checkOverlayPermission();
 }
-
-void SettingsView::requestOverlayPermission() {
-    FloatingWidgetService::instance().requestOverlayPermission();
-}

@@ -29,5 +29,4 @@ public:
 
     // Whether a floating window may be drawn above other applications (a bool).
     Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
-    Q_INVOKABLE void requestOverlayPermission();
 };

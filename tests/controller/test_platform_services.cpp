@@ -1,62 +1,65 @@
 #include "services/floating_widget_service.h"
-#include "services/method_channel.h"
 #include "services/notification_service.h"
 
 #include "log_capture.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
+
+namespace {
+// A presenter that shows the alert or, like a desktop without notifications, cannot.
+class FakePresenter : public AlertPresenter {
+public:
+    bool shows = true;
+    QStringList shown;
+    void present(const QString& title, const QString& body,
+                 std::function<void()> unavailable) override {
+        if (!shows) {
+            unavailable();
+            return;
+        }
+        shown << title + QLatin1Char('|') + body;
+    }
+};
+} // namespace
 
 class TestPlatformServices : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { MethodChannel::setHandler(QStringLiteral("vorla_wifi/floating_widget"), {}); }
-
-    // The desktop host registers no handler: the check logs and answers false, the
-    // request only logs.
-    void floatingWidgetWithoutHandler() {
+    // A desktop needs no right for its own always-on-top window.
+    void floatingWidgetNeedsNoPermission() {
         LogCapture log;
         auto& service = FloatingWidgetService::instance();
-        QCOMPARE(QCoro::waitFor(service.checkOverlayPermission()), false);
+        QCOMPARE(QCoro::waitFor(service.checkOverlayPermission()), true);
         QCoro::waitFor(service.requestOverlayPermission());
-        const QStringList lines = log.lines();
-        QCOMPARE(lines.size(), 2);
-        QVERIFY(lines[0].startsWith("FloatingWidgetService.checkOverlayPermission error: "));
-        QVERIFY(lines[0].contains("vorla_wifi/floating_widget"));
-        QVERIFY(lines[1].startsWith("FloatingWidgetService.requestOverlayPermission error: "));
-    }
-
-    void floatingWidgetWithAHandler_data() {
-        QTest::addColumn<QVariant>("answer");
-        QTest::addColumn<bool>("granted");
-        QTest::newRow("granted") << QVariant(true) << true;
-        QTest::newRow("refused") << QVariant(false) << false;
-        QTest::newRow("empty answer") << QVariant() << false;
-    }
-    void floatingWidgetWithAHandler() {
-        QFETCH(QVariant, answer);
-        QFETCH(bool, granted);
-        QStringList methods;
-        MethodChannel::setHandler(QStringLiteral("vorla_wifi/floating_widget"),
-                                  [&](const QString& method, const QVariant&) {
-                                      methods << method;
-                                      return MethodChannel::Reply{answer, {}};
-                                  });
-        LogCapture log;
-        QCOMPARE(QCoro::waitFor(FloatingWidgetService::instance().checkOverlayPermission()),
-                 granted);
-        QCoro::waitFor(FloatingWidgetService::instance().requestOverlayPermission());
-        QCOMPARE(methods, (QStringList{"checkOverlayPermission", "requestOverlayPermission"}));
         QVERIFY(log.lines().isEmpty());
     }
 
-    void alertsCompleteAtOnceWithoutEffect() {
+    // The desktop's notification first; what it cannot show reaches the window. The body
+    // names the voucher: it is never logged.
+    void alertsGoToTheDesktopOrTheWindow() {
+        const QString title = QStringLiteral("Expiration imminente");
+        const QString body = QStringLiteral("Temps restant : 00:05:00 — VC-1");
         NotificationService notifications;
+        QSignalSpy inApp(&notifications, &NotificationService::inAppAlert);
         LogCapture log;
+
+        notifications.showAlert(title, body);
+        QCOMPARE(inApp.size(), 1);
+        QCOMPARE(inApp[0], (QVariantList{title, body}));
+
+        FakePresenter presenter;
+        notifications.setPresenter(&presenter);
         for (int i = 0; i < 3; ++i)
-            notifications.showAlert(QStringLiteral("Expiration imminente"),
-                                    QStringLiteral("Temps restant : 00:05:00 — VC-1"));
-        QVERIFY(log.lines().isEmpty()); // the body names the voucher: it is never logged
+            notifications.showAlert(title, body);
+        QCOMPARE(presenter.shown.size(), 3);
+        QCOMPARE(inApp.size(), 1);
+
+        presenter.shows = false;
+        notifications.showAlert(title, body);
+        QCOMPARE(inApp.size(), 2);
+        QVERIFY(log.lines().isEmpty());
     }
 };
 

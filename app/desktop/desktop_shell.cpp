@@ -1,0 +1,174 @@
+#include "desktop/desktop_shell.h"
+
+#include "core/localization/app_localizations.h"
+#include "providers/session_controller.h"
+#include "services/storage_service.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#ifdef VORLA_HAS_DBUS
+#include "desktop/freedesktop_notifier.h"
+#include "desktop/status_icon.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#endif
+
+namespace {
+DesktopShell*& currentShell() {
+    static DesktopShell* shell = nullptr;
+    return shell;
+}
+
+#ifdef VORLA_HAS_DBUS
+// The notification daemon shows the program's icon from a file.
+QString appIconFile() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QString path = QDir(folder).filePath(QStringLiteral("vorla_wifi.png"));
+    if (!QFile::exists(path) &&
+        !statusIcon(DesktopStatus::State::Connected).pixmap(128).save(path, "PNG"))
+        return {};
+    return path;
+}
+#endif
+} // namespace
+
+DesktopShell::DesktopShell(SessionController* controller, NotificationService* notifications,
+                           StorageService* storage, QWindow* window, QObject* parent)
+    : QObject(parent), quit([] { QCoreApplication::quit(); }), _controller(controller),
+      _notifications(notifications), _storage(storage), _window(window), _status(controller),
+      _trayAvailable(TrayIcon::systemTrayAvailable()) {
+    currentShell() = this;
+    // Closing the window decides itself whether the program ends (see eventFilter); the
+    // floating widget must not keep it alive either.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (_window)
+        _window->installEventFilter(this);
+#ifdef VORLA_HAS_DBUS
+    _notifier = new FreedesktopNotifier(QDBusConnection::sessionBus(), this);
+    _notifier->appIcon = appIconFile();
+    connect(_notifier, &FreedesktopNotifier::openRequested, this, &DesktopShell::openMainWindow);
+#endif
+    if (_notifications) {
+        _notifications->setPresenter(this);
+        connect(_notifications, &NotificationService::inAppAlert, this, &DesktopShell::inAppAlert);
+    }
+
+    connect(&_tray, &TrayIcon::openRequested, this, &DesktopShell::openMainWindow);
+    connect(&_tray, &TrayIcon::refreshRequested, this, [this] {
+        if (_controller)
+            _controller->refresh();
+    });
+    connect(&_tray, &TrayIcon::connectionRequested, this, [this] {
+        // The same dialogs as in the window, with their confirmations.
+        openMainWindow();
+        emit connectionToggleRequested();
+    });
+    connect(&_tray, &TrayIcon::quitRequested, this, [this] { quit(); });
+    connect(&_status, &DesktopStatus::stateChanged, this, &DesktopShell::_apply);
+    connect(&_status, &DesktopStatus::tooltipChanged, this,
+            [this] { _tray.setToolTip(_status.tooltip()); });
+    connect(controller, &SessionController::changed, this, &DesktopShell::_apply);
+    _apply();
+}
+
+DesktopShell::~DesktopShell() {
+    if (_notifications)
+        _notifications->setPresenter(nullptr);
+    if (currentShell() == this)
+        currentShell() = nullptr;
+}
+
+DesktopShell* DesktopShell::current() {
+    return currentShell();
+}
+
+void DesktopShell::setTrayAvailable(bool available) {
+    if (available == _trayAvailable)
+        return;
+    _trayAvailable = available;
+    emit trayAvailableChanged();
+    _apply();
+}
+
+bool DesktopShell::trayShown() const {
+    return _trayAvailable && _controller && _controller->pinnedNotification();
+}
+
+void DesktopShell::_apply() {
+    if (!_controller)
+        return;
+    _retranslate();
+    _tray.setState(_status.state());
+    _tray.setToolTip(_status.tooltip());
+    _tray.setVisible(trayShown());
+}
+
+void DesktopShell::_retranslate() {
+    const bool active = _status.state() != DesktopStatus::State::NotConnected;
+    _tray.setTexts(_tr("tray_open"), _tr("refresh"), _tr(active ? "disconnect" : "connect"),
+                   _tr("tray_quit"));
+#ifdef VORLA_HAS_DBUS
+    if (_notifier)
+        _notifier->actionText = _tr("tray_open");
+#endif
+}
+
+QString DesktopShell::_tr(const char* key) const {
+    return _controller ? _controller->tr(QString::fromLatin1(key)) : QString::fromLatin1(key);
+}
+
+void DesktopShell::openMainWindow() {
+    if (!_window)
+        return;
+    if (_window->windowStates() & Qt::WindowMinimized)
+        _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
+    _window->show();
+    _window->raise();
+    _window->requestActivate();
+}
+
+QPoint DesktopShell::widgetPosition() const {
+    const std::optional<QPoint> stored = _storage ? _storage->floatingWidgetPosition() : std::nullopt;
+    return stored.value_or(QPoint(-1, -1));
+}
+
+void DesktopShell::saveWidgetPosition(int x, int y) {
+    if (!_storage || _storage->floatingWidgetPosition() == QPoint(x, y))
+        return;
+    _storage->saveFloatingWidgetPosition(QPoint(x, y));
+}
+
+void DesktopShell::present(const QString& title, const QString& body,
+                           std::function<void()> unavailable) {
+#ifdef VORLA_HAS_DBUS
+    if (_notifier) {
+        _notifier->present(title, body, std::move(unavailable));
+        return;
+    }
+#endif
+    if (_tray.showMessage(title, body))
+        return;
+    unavailable();
+}
+
+bool DesktopShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _window || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    if (!trayShown()) {
+        quit();
+        return false;
+    }
+    // The program goes on in the notification area; the first time, it says so.
+    event->ignore();
+    _window->hide();
+    if (!_noticeShown) {
+        _noticeShown = true;
+        present(_tr("app_title"), _tr("tray_kept_running"), [] {});
+    }
+    return true;
+}

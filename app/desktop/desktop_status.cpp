@@ -1,0 +1,89 @@
+#include "desktop/desktop_status.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/utils/formatters.h"
+#include "providers/session_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+template <typename T>
+void assign(T& field, const T& value, DesktopStatus* status, void (DesktopStatus::*changed)()) {
+    if (field == value)
+        return;
+    field = value;
+    emit(status->*changed)();
+}
+} // namespace
+
+DesktopStatus::DesktopStatus(SessionController* controller, QObject* parent)
+    : QObject(parent), _controller(controller) {
+    connect(controller, &SessionController::changed, this, &DesktopStatus::_read);
+    connect(&_countdown, &SessionCountdown::ticked, this, &DesktopStatus::_update);
+    _read();
+}
+
+DesktopStatus::State DesktopStatus::stateFor(bool connected, std::optional<Duration> timeLeft) {
+    if (!connected)
+        return State::NotConnected;
+    return timeLeft && *timeLeft <= std::chrono::seconds(600) ? State::TimeLow : State::Connected;
+}
+
+std::optional<qint64> DesktopStatus::dataUsed(const SessionSnapshot& snapshot) {
+    if (!snapshot.bytesIn && !snapshot.bytesOut)
+        return std::nullopt;
+    return snapshot.bytesIn.value_or(0) + snapshot.bytesOut.value_or(0);
+}
+
+QString DesktopStatus::tooltipFor(State state, std::optional<Duration> timeLeft,
+                                  std::optional<qint64> dataUsed, const QString& language) {
+    auto text = [&](const char* key) {
+        return AppLocalizations::translate(language, QString::fromLatin1(key));
+    };
+    const char* stateKey = state == State::NotConnected ? "disconnected"
+                           : state == State::TimeLow    ? "alert_expiry_title"
+                                                        : "connected";
+    QString tooltip = text("app_title") + QStringLiteral(" — ") + text(stateKey);
+    if (state == State::NotConnected)
+        return tooltip;
+    return tooltip + QLatin1Char('\n') + text("notif_left") + Formatters::clock(timeLeft) +
+           QLatin1Char('\n') + text("notif_data") + Formatters::bytes(dataUsed);
+}
+
+void DesktopStatus::_read() {
+    if (!_controller)
+        return;
+    const std::optional<SessionSnapshot>& snapshot = _controller->snapshot();
+    // Change notifications come for every field: only a new reading restarts the countdown.
+    if (snapshot != _reading) {
+        _reading = snapshot;
+        _countdown.setReading(snapshot && snapshot->connected ? snapshot->effectiveTimeLeft()
+                                                              : std::nullopt);
+    }
+    _update();
+}
+
+void DesktopStatus::_update() {
+    if (!_controller)
+        return;
+    const bool connected = _reading && _reading->connected;
+    const std::optional<Duration> left = connected ? _countdown.timeLeft() : std::nullopt;
+    const std::optional<double> percent = connected ? _reading->usagePercent() : std::nullopt;
+    const std::optional<qint64> data = connected ? dataUsed(*_reading) : std::nullopt;
+    const State state = stateFor(connected, left);
+
+    assign(_state, state, this, &DesktopStatus::stateChanged);
+    assign(_timeLeftText, Formatters::clock(left), this, &DesktopStatus::timeLeftTextChanged);
+    const double fraction = std::clamp(percent.value_or(0.0) / 100.0, 0.0, 1.0);
+    const QString percentText =
+        percent ? QString::number(std::lround(*percent)) + QStringLiteral(" %") : QString();
+    if (percentText != _percentText || fraction != _usedFraction) {
+        _percentText = percentText;
+        _usedFraction = fraction;
+        emit percentTextChanged();
+    }
+    assign(_dataText, Formatters::bytes(data), this, &DesktopStatus::dataTextChanged);
+    assign(_tooltip, tooltipFor(state, left, data, _controller->locale()), this,
+           &DesktopStatus::tooltipChanged);
+}

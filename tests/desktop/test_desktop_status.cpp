@@ -1,0 +1,109 @@
+// What the notification-area icon and the floating widget show: the state, the tooltip in
+// each state and the time left counted down between two readings.
+
+#include "desktop/desktop_status.h"
+#include "desktop/session_countdown.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+using State = DesktopStatus::State;
+
+class TestDesktopStatus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateFromTheReading_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("secondsLeft"); // -1: unknown
+        QTest::addColumn<State>("state");
+        QTest::newRow("no session") << false << 3000 << State::NotConnected;
+        QTest::newRow("plenty left") << true << 601 << State::Connected;
+        QTest::newRow("ten minutes left") << true << 600 << State::TimeLow;
+        QTest::newRow("nothing left") << true << 0 << State::TimeLow;
+        QTest::newRow("time left unknown") << true << -1 << State::Connected;
+    }
+    void stateFromTheReading() {
+        QFETCH(bool, connected);
+        QFETCH(int, secondsLeft);
+        QFETCH(State, state);
+        const std::optional<Duration> left =
+            secondsLeft < 0 ? std::nullopt : std::optional<Duration>(seconds(secondsLeft));
+        QCOMPARE(DesktopStatus::stateFor(connected, left), state);
+    }
+
+    void tooltipPerState_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("secondsLeft"); // -1: unknown
+        QTest::addColumn<qint64>("bytes");    // -1: unknown
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("fr connected")
+            << "fr" << State::Connected << 2550 << qint64(265'232'000)
+            << QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 00:42:30\nDonnées : 252.9 Mo");
+        QTest::newRow("fr time low")
+            << "fr" << State::TimeLow << 598 << qint64(1'500)
+            << QString::fromUtf8(
+                   "Vorla Wifi — Expiration imminente\nRestant : 00:09:58\nDonnées : 1.5 Ko");
+        QTest::newRow("fr not connected") << "fr" << State::NotConnected << -1 << qint64(-1)
+                                          << QString::fromUtf8("Vorla Wifi — Déconnecté");
+        QTest::newRow("en connected, figures unknown")
+            << "en" << State::Connected << -1 << qint64(-1)
+            << QString::fromUtf8("Vorla Wifi — Connected\nLeft: —\nData: —");
+        QTest::newRow("en time low")
+            << "en" << State::TimeLow << 60 << qint64(0)
+            << QString::fromUtf8("Vorla Wifi — Session expiring soon\nLeft: 00:01:00\nData: 0 o");
+        QTest::newRow("mg not connected") << "mg" << State::NotConnected << -1 << qint64(-1)
+                                          << QString::fromUtf8("Vorla Wifi — Tsy mifandray");
+    }
+    void tooltipPerState() {
+        QFETCH(QString, language);
+        QFETCH(State, state);
+        QFETCH(int, secondsLeft);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, tooltip);
+        const std::optional<Duration> left =
+            secondsLeft < 0 ? std::nullopt : std::optional<Duration>(seconds(secondsLeft));
+        const std::optional<qint64> data = bytes < 0 ? std::nullopt : std::optional<qint64>(bytes);
+        QCOMPARE(DesktopStatus::tooltipFor(state, left, data, language), tooltip);
+    }
+
+    void dataUsedIsBothDirections() {
+        SessionSnapshot reading;
+        QCOMPARE(DesktopStatus::dataUsed(reading), std::nullopt);
+        reading.bytesIn = 1000;
+        QCOMPARE(DesktopStatus::dataUsed(reading), std::optional<qint64>(1000));
+        reading.bytesOut = 24;
+        QCOMPARE(DesktopStatus::dataUsed(reading), std::optional<qint64>(1024));
+    }
+
+    // Between readings the time left goes down with the clock, in whole seconds, and stops
+    // at zero; a new reading sets it again, an absent one stops it.
+    void countdownBetweenReadings() {
+        auto now = steady_clock::time_point(hours(1));
+        SessionCountdown countdown;
+        countdown.setSteadyNow([&] { return now; });
+        countdown.tickInterval = milliseconds(5);
+        QSignalSpy ticks(&countdown, &SessionCountdown::ticked);
+
+        countdown.setReading(seconds(90));
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(90)));
+        now += milliseconds(2500);
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(87)));
+        QTRY_VERIFY(ticks.size() >= 2);
+        now += minutes(5);
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(Duration::zero()));
+
+        countdown.setReading(seconds(600));
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(600)));
+        countdown.setReading(std::nullopt);
+        QCOMPARE(countdown.timeLeft(), std::nullopt);
+        ticks.clear();
+        QTest::qWait(30);
+        QCOMPARE(ticks.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopStatus)
+#include "test_desktop_status.moc"
