@@ -43,11 +43,25 @@ Item {
         z: 10
     }
 
-    // The floating widget, while its switch is on.
-    Loader {
-        objectName: "floatingWidgetLoader"
-        active: SessionController.floatingWidget
-        sourceComponent: FloatingWidget {}
+    // The floating widget, while its switch is on. It is made without a parent item: a
+    // window declared in an item is tied to the item's window, and this one must stay up
+    // while the main window is hidden or minimised.
+    property Window floatingWidget: null
+    Component {
+        id: floatingWidgetComponent
+        FloatingWidget {}
+    }
+    function syncFloatingWidget() {
+        if (SessionController.floatingWidget && !floatingWidget) {
+            floatingWidget = floatingWidgetComponent.createObject(null);
+        } else if (!SessionController.floatingWidget && floatingWidget) {
+            floatingWidget.destroy();
+            floatingWidget = null;
+        }
+    }
+    Connections {
+        target: SessionController
+        function onChanged() { app.syncFloatingWidget(); }
     }
 
     // An alert the desktop could not show as a notification.
@@ -69,7 +83,13 @@ Item {
         function onFrameSwapped() { FluentTheme.transitionsEnabled = true; }
     }
 
+    Component.onDestruction: {
+        if (floatingWidget)
+            floatingWidget.destroy();
+    }
+
     Component.onCompleted: {
+        syncFloatingWidget();
         Navigator.root = app;
         Navigator.stack = navigator;
         Navigator.snackBars = snackBars;

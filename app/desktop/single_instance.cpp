@@ -44,11 +44,11 @@ QString SingleInstance::defaultName() {
 }
 
 SingleInstance::Outcome SingleInstance::claim() {
-    if (_server.listen(_name))
-        return Outcome::First;
+    // Ask first: listening with access options replaces a socket file in place, so it
+    // would not notice a running instance.
     if (_signalRunning())
         return Outcome::AlreadyRunning;
-    // Nobody answers on the name: a run that ended without closing it left it behind.
+    // Nobody answers on the name: a run that ended without closing it may have left it.
     QLocalServer::removeServer(_name);
     if (_server.listen(_name))
         return Outcome::First;

@@ -21,8 +21,6 @@ Window {
     height: 92
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
-    // Not tied to the main window: it stays up while the main window is hidden.
-    transientParent: null
     visible: true
 
     // The stored place when it is still on one of the screens, else the top right corner.

@@ -79,27 +79,6 @@ class UiSettingsInfoTest : public QObject {
 private slots:
     void cleanup() { UrlLauncher::setLaunchFunction({}); }
 
-    void floatingWidgetNeedsThePermission() {
-        UiFixture ui;
-        QVERIFY2(ui.start(), qPrintable(ui.error));
-        QVERIFY(openSettings(ui));
-        QQuickItem* toggle = ui.item(QStringLiteral("floatingWidgetSwitch"));
-        QVERIFY(!toggle->property("checked").toBool());
-        QVERIFY(ui.click(toggle));
-        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
-        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("overlay_permission"))});
-        QCOMPARE(ui.text(QStringLiteral("snackBarAction")), ui.tr(QStringLiteral("overlay_grant")));
-        QTRY_VERIFY(!toggle->property("checked").toBool());
-        QVERIFY(!ui.controller()->floatingWidget());
-        QVERIFY(!stored(ui, QStringLiteral("vorla_floating_widget")).toBool());
-
-        // The action only asks for the right; the switch stays off.
-        QVERIFY(ui.click(QStringLiteral("snackBarAction")));
-        ui.settle();
-        QVERIFY(!toggle->property("checked").toBool());
-        QVERIFY(!ui.controller()->floatingWidget());
-    }
-
     void pinnedNotificationSwitchStoresAtOnce() {
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));

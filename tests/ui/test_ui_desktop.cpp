@@ -1,0 +1,192 @@
+// The program on the desktop, in the real interface over the zone simulator: what closing
+// the window does with and without the notification-area icon, the icon's menu and
+// tooltip, the floating widget, and an alert the desktop cannot show.
+
+#include "ui_fixture.h"
+
+#include "desktop/desktop_shell.h"
+#include "log_capture.h"
+#include "providers/session_controller.h"
+#include "services/notification_service.h"
+
+#include <QCoroTask>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+struct Shell {
+    DesktopShell* shell = DesktopShell::current();
+    int quits = 0;
+    explicit Shell(bool trayAvailable) {
+        shell->setTrayAvailable(trayAvailable);
+        shell->quit = [this] { ++quits; };
+    }
+};
+
+// The widget is a window of its own, outside the root's item tree.
+QQuickWindow* floatingWidget() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->objectName() == QLatin1String("floatingWidget"))
+            return qobject_cast<QQuickWindow*>(window);
+    return nullptr;
+}
+
+QString textIn(QQuickWindow* window, const QString& objectName) {
+    auto* item = window->findChild<QQuickItem*>(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+} // namespace
+
+class UiDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // With the icon up, closing only hides the window (the notice comes once); the menu
+    // brings it back and its quit entry ends the program.
+    void closingKeepsRunningInTheNotificationArea() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(true);
+        QVERIFY(s.shell->trayShown());
+        QVERIFY(s.shell->tray()->isVisible());
+
+        LogCapture log; // no desktop here: the notice's attempt is all there is to see
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(ui.view->isVisible());
+            ui.view->close();
+            QTRY_VERIFY(!ui.view->isVisible());
+            QCOMPARE(s.quits, 0);
+            s.shell->tray()->openAction()->trigger();
+            QTRY_VERIFY(ui.view->isVisible());
+        }
+        QTRY_COMPARE(log.count(QStringLiteral("FreedesktopNotifier.present error")), 1);
+
+        s.shell->tray()->quitAction()->trigger();
+        QCOMPARE(s.quits, 1);
+    }
+
+    void closingEndsTheProgramWithoutTheIcon_data() {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("switch off") << true << false;
+        QTest::newRow("no notification area") << false << true;
+    }
+    void closingEndsTheProgramWithoutTheIcon() {
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, pinned);
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(trayAvailable);
+        QCoro::waitFor(ui.controller()->setPinnedNotification(pinned));
+        QVERIFY(!s.shell->tray()->isVisible());
+        ui.view->close();
+        QCOMPARE(s.quits, 1);
+    }
+
+    // The icon's tooltip and connection entry follow the session; the entry opens the same
+    // dialogs as the window's buttons.
+    void trayFollowsTheSession() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(true);
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        TrayIcon* tray = s.shell->tray();
+        QCOMPARE(tray->toolTip(), QString::fromUtf8("Vorla Wifi — Déconnecté"));
+        QCOMPARE(tray->connectionAction()->text(), ui.tr(QStringLiteral("connect")));
+        QCOMPARE(tray->quitAction()->text(), QStringLiteral("Quitter"));
+
+        ui.view->hide();
+        tray->connectionAction()->trigger();
+        QTRY_VERIFY(ui.view->isVisible());
+        QVERIFY(ui.waitShown(QStringLiteral("connectDialog")));
+        ui.pressKey(Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog")));
+
+        QVERIFY(ui.startSession());
+        QTRY_VERIFY(
+            tray->toolTip().startsWith(QString::fromUtf8("Vorla Wifi — Connecté\nRestant : ")));
+        QVERIFY(tray->toolTip().contains(QString::fromUtf8("Données : ")));
+        QCOMPARE(tray->connectionAction()->text(), ui.tr(QStringLiteral("disconnect")));
+        tray->connectionAction()->trigger();
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+    }
+
+    // The floating widget: a frameless window above the others with the figures; it keeps
+    // the place it was moved to, and a double click opens the main window.
+    void floatingWidgetShowsTheFiguresAndKeepsItsPlace() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        QVERIFY(ui.click(QStringLiteral("settingsButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+        ui.settle();
+        QVERIFY(ui.click(QStringLiteral("floatingWidgetSwitch")));
+        QTRY_VERIFY(ui.controller()->floatingWidget());
+        QVERIFY(ui.snackBarTexts().isEmpty());
+        QCOMPARE(QSettings(ui.settingsPath(), QSettings::IniFormat)
+                     .value(QStringLiteral("vorla_floating_widget"))
+                     .toBool(),
+                 true);
+
+        QQuickWindow* widget = nullptr;
+        QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
+        const Qt::WindowFlags flags = widget->flags();
+        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+        QVERIFY(flags.testFlag(Qt::Tool));
+        QVERIFY(widget->transientParent() == nullptr);
+        QTRY_VERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                        .match(textIn(widget, QStringLiteral("widgetTimeLeft")))
+                        .hasMatch());
+        QVERIFY(textIn(widget, QStringLiteral("widgetPercent")).endsWith(QStringLiteral(" %")));
+        QVERIFY(textIn(widget, QStringLiteral("widgetData"))
+                    .startsWith(QString::fromUtf8("Données : ")));
+        QVERIFY(!textIn(widget, QStringLiteral("widgetData")).endsWith(QString::fromUtf8("—")));
+
+        widget->setPosition(130, 140);
+        QTRY_COMPARE(QSettings(ui.settingsPath(), QSettings::IniFormat)
+                         .value(QStringLiteral("vorla_floating_widget_position"))
+                         .toString(),
+                     QStringLiteral("130,140"));
+
+        // Off and on again: a new window, at the kept place.
+        QCoro::waitFor(ui.controller()->setFloatingWidget(false));
+        QTRY_VERIFY(!floatingWidget());
+        QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+        QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
+        QCOMPARE(widget->position(), QPoint(130, 140));
+
+        ui.view->hide();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_VERIFY(ui.view->isVisible());
+    }
+
+    // The settings rows in desktop words; without a notification area the pinned row says
+    // that closing ends the program.
+    void settingsDescribeTheSwitchesForTheDesktop() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(false);
+        QVERIFY(ui.click(QStringLiteral("settingsButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+        QVERIFY(ui.itemWithText(ui.tr(QStringLiteral("tray_unavailable"))));
+        QVERIFY(ui.itemWithText(ui.tr(QStringLiteral("floating_widget_summary_desktop"))));
+        s.shell->setTrayAvailable(true);
+        QTRY_VERIFY(ui.itemWithText(ui.tr(QStringLiteral("pinned_summary_desktop"))));
+    }
+
+    // An alert the desktop cannot show reaches the window.
+    void alertWithoutDesktopNotificationsReachesTheWindow() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        ui.holder->notifications()->showAlert(QStringLiteral("Expiration imminente"),
+                                              QStringLiteral("Temps restant : 00:09:58"));
+        QTRY_COMPARE(ui.snackBarTexts(),
+                     QStringList{QStringLiteral("Expiration imminente\nTemps restant : 00:09:58")});
+    }
+};
+
+QTEST_MAIN(UiDesktopTest)
+#include "test_ui_desktop.moc"
