@@ -133,7 +133,8 @@ void DesktopShell::openMainWindow() {
 }
 
 QPoint DesktopShell::widgetPosition() const {
-    const std::optional<QPoint> stored = _storage ? _storage->floatingWidgetPosition() : std::nullopt;
+    const std::optional<QPoint> stored =
+        _storage ? _storage->floatingWidgetPosition() : std::nullopt;
     return stored.value_or(QPoint(-1, -1));
 }
 

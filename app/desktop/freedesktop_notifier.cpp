@@ -32,8 +32,8 @@ void FreedesktopNotifier::present(const QString& title, const QString& body,
         failed();
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QString label = actionText.isEmpty() ? appName : actionText;
     // "default" is the click on the notification itself; "open" is the button.
     const QStringList actions{QStringLiteral("default"), label, kOpenAction, label};
