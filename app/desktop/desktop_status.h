@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/duration.h"
+#include "core/utils/duration.h"
 #include "data/models/session_snapshot.h"
 #include "desktop/session_countdown.h"
 
