@@ -19,9 +19,11 @@ FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QObject* parent)
     : QObject(parent), _bus(std::move(bus)) {
     if (!_bus.isConnected())
         return;
-    _bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+    // From whichever process owns the service now (a daemon may be replaced); only the ids
+    // of our own notifications count.
+    _bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                  SLOT(_actionInvoked(uint, QString)));
-    _bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+    _bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                  SLOT(_closed(uint, uint)));
 }
 

@@ -30,6 +30,9 @@ public:
     // How long the daemon may take to answer (ms).
     int callTimeoutMs = 5000;
 
+    // The daemon's ids of the notifications shown and not closed yet.
+    QList<uint> shownIds() const { return _shown.values(); }
+
 signals:
     // The user chose the notification or its action.
     void openRequested();

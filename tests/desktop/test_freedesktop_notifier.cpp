@@ -117,15 +117,9 @@ private slots:
         QSignalSpy opened(&notifier, &FreedesktopNotifier::openRequested);
         bool failed = false;
         notifier.present(QStringLiteral("t"), QStringLiteral("b"), [&] { failed = true; });
-        QTRY_COMPARE(notifyCalls(_bus.connection()).size(), 1);
-
-        // The mock numbers its notifications from 1; ask for the id the notifier was given.
-        QDBusMessage notify =
-            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-        notify << QString() << uint(0) << QString() << QString() << QString() << QStringList()
-               << QVariantMap() << int(-1);
-        const uint next = _bus.connection().call(notify).arguments().value(0).toUInt();
-        const uint id = ours ? next - 1 : next;
+        QTRY_COMPARE(notifier.shownIds().size(), 1);
+        const uint shown = notifier.shownIds().first();
+        const uint id = ours ? shown : shown + 1000;
         QDBusMessage emitSignal = mockCall(QStringLiteral("EmitSignal"));
         emitSignal << kService << QStringLiteral("ActionInvoked") << QStringLiteral("us")
                    << QVariantList{QVariant::fromValue(id), action};
