@@ -9,6 +9,8 @@
 #include "providers/session_controller.h"
 #include "services/windows_wifi_service.h"
 
+#include "event_loop_checker.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -18,6 +20,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace std::chrono;
 
@@ -254,7 +258,11 @@ void UiFixture::pressKey(Qt::Key key) {
 }
 
 void UiFixture::settle(int ms) const {
-    QTest::qWait(ms);
+    // At least `ms` of wall time and a turn of the event loop every 20 ms of it, so that on
+    // a loaded machine the transitions get the turns they need, not only the time.
+    const EventLoopChecker loop(std::chrono::milliseconds(20));
+    const int turns = std::max(1, ms / 20);
+    QTest::qWaitFor([&loop, turns] { return loop.ticks() >= turns; }, 60000);
 }
 
 QImage UiFixture::grab() {

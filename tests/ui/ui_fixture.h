@@ -78,7 +78,8 @@ public:
     bool click(QQuickItem* item);
     void typeText(const QString& text);
     void pressKey(Qt::Key key);
-    // Waits for the transitions to settle and the next frame.
+    // Waits for the transitions to settle and the next frame: `ms` of time in which the
+    // event loop has turned at least every 20 ms (see EventLoopChecker).
     void settle(int ms = 350) const;
     QImage grab();
 
