@@ -13,6 +13,7 @@
 #include "desktop/status_icon.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 #endif
 
@@ -23,14 +24,18 @@ DesktopShell*& currentShell() {
 }
 
 #ifdef VORLA_HAS_DBUS
-// The notification daemon shows the program's icon from a file.
+// The notification daemon shows the program's icon from a file (written at each start,
+// so that it follows the program's icon).
 QString appIconFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(QStringLiteral("vorla_wifi.png"));
-    if (!QFile::exists(path) &&
-        !statusIcon(DesktopStatus::State::Connected).pixmap(128).save(path, "PNG"))
+    // The program's own icon when the host set one, else the connected state's.
+    QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        icon = statusIcon(DesktopStatus::State::Connected);
+    if (!icon.pixmap(128).save(path, "PNG"))
         return {};
     return path;
 }

@@ -20,7 +20,7 @@ Window {
     width: 232
     height: 92
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: "transparent"
+    color: FluentTheme.surface
     visible: true
 
     // The stored place when it is still on one of the screens, else the top right corner.
@@ -55,7 +55,6 @@ Window {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
         color: FluentTheme.surface
         border.color: FluentTheme.stroke
         border.width: 1

@@ -177,14 +177,20 @@ private slots:
         QTRY_VERIFY(ui.itemWithText(ui.tr(QStringLiteral("pinned_summary_desktop"))));
     }
 
-    // An alert the desktop cannot show reaches the window.
+    // The demo's 11-minute voucher a minute in: the expiry alert of the refresh reaches
+    // the window, since this desktop shows no notifications.
     void alertWithoutDesktopNotificationsReachesTheWindow() {
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
-        ui.holder->notifications()->showAlert(QStringLiteral("Expiration imminente"),
-                                              QStringLiteral("Temps restant : 00:09:58"));
-        QTRY_COMPARE(ui.snackBarTexts(),
-                     QStringList{QStringLiteral("Expiration imminente\nTemps restant : 00:09:58")});
+        ui.connectVoucher(QStringLiteral("VXMNTE"));
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        QVERIFY(ui.snackBarTexts().isEmpty());
+        ui.sim.advance(std::chrono::seconds(61));
+        ui.refresh();
+        QTRY_COMPARE(ui.snackBarTexts().size(), 1);
+        QVERIFY2(ui.snackBarTexts().first().startsWith(
+                     QStringLiteral("Expiration imminente\nTemps restant : 00:09:5")),
+                 qPrintable(ui.snackBarTexts().first()));
     }
 };
 

@@ -9,15 +9,19 @@
 #include "ui_fixture.h"
 
 #include "core/utils/clock.h"
+#include "desktop/desktop_shell.h"
+#include "desktop/status_icon.h"
 #include "providers/session_controller.h"
 
 #include <QCommandLineParser>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <cstdio>
@@ -29,7 +33,51 @@ struct Shot {
     QString state;
     std::function<bool(UiFixture&)> prepare;
     std::function<void(UiOptions&)> options = [](UiOptions&) {};
+    // The picture; the main window's by default.
+    std::function<QImage(UiFixture&)> picture = [](UiFixture& ui) { return ui.grab(); };
 };
+
+// The floating widget's own window, shown over a plain backdrop as on a desktop.
+QImage grabFloatingWidget(UiFixture&) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* widget = qobject_cast<QQuickWindow*>(window);
+        if (!widget || widget->objectName() != QLatin1String("floatingWidget"))
+            continue;
+        const QImage own = widget->grabWindow();
+        QImage picture(own.size() + QSize(48, 48), QImage::Format_RGB32);
+        picture.fill(QColor(0x4a, 0x6f, 0x8c));
+        QPainter painter(&picture);
+        painter.drawImage(QPoint(24, 24), own);
+        return picture;
+    }
+    return {};
+}
+
+bool showFloatingWidget(UiFixture& ui) {
+    QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+    return ui.waitFor([] {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->objectName() == QLatin1String("floatingWidget") && window->isExposed())
+                return true;
+        return false;
+    });
+}
+
+// The notification-area icon in its three states, large and at tray size.
+QImage drawTrayIcons(UiFixture&) {
+    const QList<DesktopStatus::State> states{DesktopStatus::State::Connected,
+                                             DesktopStatus::State::TimeLow,
+                                             DesktopStatus::State::NotConnected};
+    QImage picture(3 * 96 + 24, 96 + 48, QImage::Format_RGB32);
+    picture.fill(QColor(0x2b, 0x2b, 0x2b));
+    QPainter painter(&picture);
+    for (int i = 0; i < states.size(); ++i) {
+        const QIcon icon = statusIcon(states[i]);
+        painter.drawPixmap(12 + i * 96 + 8, 8, icon.pixmap(64));
+        painter.drawPixmap(12 + i * 96 + 28, 96 + 8, icon.pixmap(24));
+    }
+    return picture;
+}
 
 bool clickAndWait(UiFixture& ui, const QString& item, const QString& shown) {
     return ui.click(item) && ui.waitShown(shown);
@@ -53,6 +101,7 @@ bool openConnectDialog(UiFixture& ui) {
 }
 
 QList<Shot> shots() {
+    const auto keepOptions = [](UiOptions&) {};
     return {
         {QStringLiteral("home-loading"),
          [](UiFixture& ui) {
@@ -100,8 +149,35 @@ QList<Shot> shots() {
              return openConnectDialog(ui) && ui.click(QStringLiteral("connectButton")) &&
                     ui.waitShown(QStringLiteral("connectError"));
          }},
+        {QStringLiteral("floating-widget"),
+         [](UiFixture& ui) { return startSession(ui) && showFloatingWidget(ui); }, keepOptions,
+         grabFloatingWidget},
+        {QStringLiteral("floating-widget-low"),
+         [](UiFixture& ui) {
+             // The 11-minute voucher two minutes in: the time runs low.
+             ui.connectVoucher(QStringLiteral("VXMNTE"));
+             ui.sim.advance(std::chrono::seconds(125));
+             ui.sim.addTraffic(QStringLiteral("VXMNTE"), 2'400'000, 31'000'000);
+             ui.refresh();
+             return ui.waitShown(QStringLiteral("sessionHero")) && showFloatingWidget(ui);
+         },
+         keepOptions, grabFloatingWidget},
+        {QStringLiteral("floating-widget-off"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) && showFloatingWidget(ui);
+         },
+         keepOptions, grabFloatingWidget},
+        {QStringLiteral("tray-icons"), [](UiFixture&) { return true; }, keepOptions, drawTrayIcons},
         {QStringLiteral("settings"),
          [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    clickAndWait(ui, QStringLiteral("settingsButton"),
+                                 QStringLiteral("settingsScreen"));
+         }},
+        {QStringLiteral("settings-tray"),
+         [](UiFixture& ui) {
+             // As on a desktop with a notification area.
+             DesktopShell::current()->setTrayAvailable(true);
              return ui.waitShown(QStringLiteral("emptyState")) &&
                     clickAndWait(ui, QStringLiteral("settingsButton"),
                                  QStringLiteral("settingsScreen"));
@@ -197,8 +273,8 @@ int main(int argc, char* argv[]) {
                         ok = shot.prepare(ui);
                         ui.settle(450);
                         if (ok) {
-                            const QImage picture = ui.grab();
-                            ok = picture.save(output.filePath(name));
+                            const QImage picture = shot.picture(ui);
+                            ok = !picture.isNull() && picture.save(output.filePath(name));
                             written.append(picture);
                         }
                     } else {
