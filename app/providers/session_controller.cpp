@@ -9,6 +9,8 @@
 #include "services/hotspot_wifi_service.h"
 #include "services/storage_service.h"
 
+#include <QCoroSignal>
+
 #include <cmath>
 #include <exception>
 
@@ -101,21 +103,32 @@ QCoro::Task<> SessionController::_syncCurrentSsid() {
     }
 }
 
-QCoro::Task<std::optional<QString>> SessionController::ensureWifiConnected() {
+QCoro::Task<CommandResult> SessionController::ensureWifiConnected() {
     if (_networks.isEmpty())
-        co_return std::nullopt;
+        co_return CommandResult{.success = true};
     const std::optional<QString> key = co_await _wifi->ensureConnected(_networks);
+    if (key && *key == WifiResult::cancelled)
+        co_return CommandResult{.key = *key};
+    // Without location access nothing can be said about the Wi-Fi; the computer may well be
+    // on the zone already, so the session is still read.
+    if (key && *key != WifiResult::locationDenied)
+        co_return CommandResult{.message = tr(*key), .key = *key};
+    co_await _refresh();
     if (key)
-        co_return tr(*key);
-    co_await refresh();
-    co_return std::nullopt;
+        co_return CommandResult{.message = tr(*key), .key = *key};
+    co_return CommandResult{.success = true};
 }
 
-QCoro::Task<QString> SessionController::connect(QString username, QString password,
-                                                bool isVoucher) {
+void SessionController::cancelWifiConnect() {
+    _wifi->cancel();
+}
+
+QCoro::Task<CommandResult> SessionController::connect(QString username, QString password,
+                                                      bool isVoucher) {
     const QString trimmed = username.trimmed();
     if (trimmed.isEmpty() || password.isEmpty())
-        co_return _text("connect_empty");
+        co_return CommandResult{.message = _text("connect_empty"),
+                                .key = QStringLiteral("connect_empty")};
     const HotspotLoginResult result =
         co_await _repository->hotspotLogin->login(_gatewayIp, trimmed, password);
     if (result.success) {
@@ -127,12 +140,14 @@ QCoro::Task<QString> SessionController::connect(QString username, QString passwo
         co_await _storage->saveIsVoucher(isVoucher);
         if (!_networks.isEmpty())
             co_await _wifi->revalidate(_networks);
-        co_await refresh();
+        co_await _refresh();
     }
-    co_return result.message;
+    // The outcome is this login's, verified on the status page by the login service; a
+    // poll tick that ran meanwhile says nothing about it.
+    co_return CommandResult{.success = result.success, .message = tr(result.message)};
 }
 
-QCoro::Task<QString> SessionController::disconnect() {
+QCoro::Task<CommandResult> SessionController::disconnect() {
     const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
     if (result.success) {
         _voucher.clear();
@@ -142,9 +157,9 @@ QCoro::Task<QString> SessionController::disconnect() {
         _lastExpiresAt.reset();
         co_await _storage->saveVoucher(QString());
         co_await _storage->clearIsVoucher();
-        co_await refresh();
+        co_await _refresh();
     }
-    co_return result.message;
+    co_return CommandResult{.success = result.success, .message = tr(result.message)};
 }
 
 QCoro::Task<> SessionController::setLocale(QString code) {
@@ -172,27 +187,47 @@ QCoro::Task<QString> SessionController::testApiConnection() {
 }
 
 QCoro::Task<> SessionController::refresh() {
-    const quint64 generation = ++_refreshGeneration;
+    co_await _refresh();
+}
+
+void SessionController::_onPollTick() {
+    // A refresh that outlasts the period is not joined by another: the tick is dropped,
+    // so slow readings never pile up behind one another.
+    if (_refreshRunning) {
+        qCDebug(lcVorla).noquote() << "SessionController: refresh en cours, tick ignoré";
+        return;
+    }
+    refresh();
+}
+
+QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
+    // One refresh at a time. A command's refresh waits for the one under way and then reads
+    // afresh, so what it reports is read after the command's own login or logout.
+    while (_refreshRunning)
+        co_await qCoro(this, &SessionController::refreshEnded);
+    _refreshRunning = true;
+    ++_refreshGeneration;
     _loading = true;
     _error.reset();
     co_await _syncCurrentSsid();
     emit changed();
 
-    auto isNewest = [this, generation] { return _refreshGeneration == generation; };
+    std::optional<SessionSnapshot> stored;
     QString failure;
     try {
         const SessionSnapshot reading =
             co_await _repository->fetch(_gatewayIp, _apiUser, _apiPassword, _voucher);
-        if (isNewest()) {
+        _restWarning = _repository->lastApiError;
+        _routerUnreachable = _repository->lastRouterUnreachable;
+        // A reading from a router that cannot be reached says nothing of the session: the
+        // last figures stay, with the time they were read.
+        if (!_routerUnreachable) {
             _snapshot = _sanitizeTimeLeft(reading);
-            _restWarning = _repository->lastApiError;
+            _lastReadAt = Clock::now();
+            stored = _snapshot;
             _followVoucherExpiry();
             _checkThresholdAlerts(_snapshot);
-            if (_voucher.isEmpty() && _snapshot->user && !_snapshot->user->isEmpty()) {
-                _voucher = *_snapshot->user;
-                if (!co_await _storage->saveVoucher(_voucher))
-                    failure = QStringLiteral("the learned user name could not be saved");
-            }
+            failure = co_await _learnUser();
         }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
@@ -200,14 +235,36 @@ QCoro::Task<> SessionController::refresh() {
         failure = QStringLiteral("unknown error");
     }
 
-    if (!isNewest())
-        co_return; // a newer refresh owns the state now
     if (!failure.isEmpty()) {
         _error = _text("refresh_error");
         qCDebug(lcVorla).noquote() << "SessionController.refresh error: " + failure;
     }
     _loading = false;
+    _refreshRunning = false;
     emit changed();
+    emit refreshEnded();
+    co_return stored;
+}
+
+QCoro::Task<QString> SessionController::_learnUser() {
+    if (!_snapshot->user || _snapshot->user->isEmpty())
+        co_return QString();
+    const QString user = *_snapshot->user;
+    if (_voucher.isEmpty()) {
+        _voucher = user;
+        if (!co_await _storage->saveVoucher(_voucher))
+            co_return QStringLiteral("the learned user name could not be saved");
+    } else if (_repository->lastUserRediscovered && user != _voucher) {
+        // The session runs under another name than the remembered one: the router's name
+        // is the one to follow from now on; how it was entered is no longer known.
+        qCDebug(lcVorla).noquote()
+            << "SessionController: session trouvée sous " + user + ", nom mémorisé remplacé";
+        _voucher = user;
+        _isVoucher.reset();
+        if (!co_await _storage->saveVoucher(_voucher) || !co_await _storage->clearIsVoucher())
+            co_return QStringLiteral("the session's user name could not be saved");
+    }
+    co_return QString();
 }
 
 void SessionController::_followVoucherExpiry() {
@@ -227,7 +284,7 @@ void SessionController::startPolling() {
     stopPolling();
     _pollTimer = new QTimer(this);
     _pollTimer->setInterval(pollInterval);
-    QObject::connect(_pollTimer, &QTimer::timeout, this, [this] { refresh(); });
+    QObject::connect(_pollTimer, &QTimer::timeout, this, &SessionController::_onPollTick);
     _pollTimer->start();
 }
 
@@ -363,8 +420,18 @@ QVariant SessionController::wifiNoticeVariant() const {
     return key ? QVariant(tr(*key)) : QVariant();
 }
 
-QCoro::Task<QVariant> SessionController::_ensureWifiConnectedVariant() {
-    co_return optionalText(co_await ensureWifiConnected());
+QVariant SessionController::lastReadAtVariant() const {
+    return _lastReadAt ? QVariant(*_lastReadAt) : QVariant();
+}
+
+QVariantMap CommandResult::toVariant() const {
+    return QVariantMap{{QStringLiteral("success"), success},
+                       {QStringLiteral("message"), message},
+                       {QStringLiteral("key"), key}};
+}
+
+QCoro::Task<QVariant> SessionController::_variant(QCoro::Task<CommandResult> command) {
+    co_return (co_await command).toVariant();
 }
 
 QCoro::QmlTask SessionController::refreshAsync() {
@@ -372,16 +439,16 @@ QCoro::QmlTask SessionController::refreshAsync() {
 }
 
 QCoro::QmlTask SessionController::ensureWifiConnectedAsync() {
-    return _ensureWifiConnectedVariant();
+    return _variant(ensureWifiConnected());
 }
 
 QCoro::QmlTask SessionController::connectAsync(const QString& username, const QString& password,
                                                bool isVoucher) {
-    return connect(username, password, isVoucher);
+    return _variant(connect(username, password, isVoucher));
 }
 
 QCoro::QmlTask SessionController::disconnectAsync() {
-    return disconnect();
+    return _variant(disconnect());
 }
 
 QCoro::QmlTask SessionController::setLocaleAsync(const QString& code) {

@@ -12,12 +12,24 @@
 #include <QVariant>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class AlertSink;
 class HotspotRepository;
 class HotspotWifiService;
 class StorageService;
+
+// The outcome of a command for the screen that ran it: whether it did what was asked, the
+// text to show (ready to show, may be empty) and the catalog key behind it, when there is one.
+struct CommandResult {
+    bool success = false;
+    QString message;
+    QString key;
+
+    // { success, message, key } for QML.
+    QVariantMap toVariant() const;
+};
 
 // The one place that holds what the screens show and the one entry for every command
 // that changes it. Every change ends in changed(), on which the screens rebuild.
@@ -48,6 +60,8 @@ class SessionController : public QObject {
     // Why Wi-Fi is left to the user on this computer (translated), or undefined.
     Q_PROPERTY(QVariant wifiNotice READ wifiNoticeVariant NOTIFY changed)
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY changed)
+    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY changed)
+    Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY changed)
 
 public:
     SessionController(AlertSink* notifications, HotspotRepository* repository,
@@ -73,14 +87,25 @@ public:
     const std::optional<QString>& error() const { return _error; }
     const std::optional<QString>& restWarning() const { return _restWarning; }
     bool voucherExpired() const { return _voucherExpired; }
+    // The latest refresh reached neither the router's API nor its status page; `snapshot`
+    // is then the last reading that did, taken at `lastReadAt`.
+    bool routerUnreachable() const { return _routerUnreachable; }
+    const std::optional<QDateTime>& lastReadAt() const { return _lastReadAt; }
+    bool isRefreshing() const { return _refreshRunning; }
 
     // Commands.
     QCoro::Task<> refresh();
     Q_INVOKABLE void startPolling();
     Q_INVOKABLE void stopPolling();
-    QCoro::Task<std::optional<QString>> ensureWifiConnected();
-    QCoro::Task<QString> connect(QString username, QString password, bool isVoucher);
-    QCoro::Task<QString> disconnect();
+    // At most one refresh runs: a call made while one runs waits for it, then reads afresh.
+    // Success when the Wi-Fi step may go on; a failure carries the Wi-Fi service's key
+    // (WifiResult), translated, except for a cancelled attempt, which has nothing to show.
+    QCoro::Task<CommandResult> ensureWifiConnected();
+    // Ends the Wi-Fi attempt under way (ensureWifiConnected then yields "wifi_cancelled").
+    Q_INVOKABLE void cancelWifiConnect();
+    // Success when the login (or logout) was verified; the message is the login service's.
+    QCoro::Task<CommandResult> connect(QString username, QString password, bool isVoucher);
+    QCoro::Task<CommandResult> disconnect();
     QCoro::Task<> setLocale(QString code);
     QCoro::Task<> setPinnedNotification(bool value);
     QCoro::Task<> setFloatingWidget(bool value);
@@ -106,6 +131,8 @@ public:
 
 signals:
     void changed();
+    // A refresh ended; a refresh that waits for its turn resumes on it.
+    void refreshEnded();
 
 private:
     QVariantMap zoneVariant() const;
@@ -125,7 +152,12 @@ private:
     SessionSnapshot _sanitizeTimeLeft(const SessionSnapshot& reading);
     void _checkThresholdAlerts(const std::optional<SessionSnapshot>& snapshot);
     void _followVoucherExpiry();
-    QCoro::Task<QVariant> _ensureWifiConnectedVariant();
+    QVariant lastReadAtVariant() const;
+    void _onPollTick();
+    QCoro::Task<std::optional<SessionSnapshot>> _refresh();
+    // Remembers the user name the reading reports; the failure text when it cannot be saved.
+    QCoro::Task<QString> _learnUser();
+    static QCoro::Task<QVariant> _variant(QCoro::Task<CommandResult> command);
 
     ZoneConfig _zone;
     AlertSink* _notifications;
@@ -149,9 +181,13 @@ private:
     std::optional<QString> _error;
     std::optional<QString> _restWarning;
     bool _voucherExpired = false;
+    bool _routerUnreachable = false;
+    std::optional<QDateTime> _lastReadAt;
 
     QTimer* _pollTimer = nullptr;
     quint64 _refreshGeneration = 0;
+    // True while a refresh runs; refreshEnded() is sent when it ends.
+    bool _refreshRunning = false;
     std::optional<Duration> _lastTimeLeft;
     std::optional<Duration> _lastUptime;
     bool _alerted50 = false;

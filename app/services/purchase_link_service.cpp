@@ -33,20 +33,35 @@ std::optional<QUrl> UrlLauncher::checkedUrl(const QString& address) {
     return url;
 }
 
+namespace {
+bool launchCaught(const QUrl& url, const UrlLauncher::LaunchFunction& launch) {
+    try {
+        return launch ? launch(url) : UrlLauncher::launch(url);
+    } catch (const std::exception& error) {
+        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: " + QString::fromUtf8(error.what());
+    } catch (...) {
+        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: unknown";
+    }
+    return false;
+}
+} // namespace
+
 QCoro::Task<bool> UrlLauncher::open(QString address, LaunchFunction launch) {
     const std::optional<QUrl> url = checkedUrl(address);
     if (!url) {
         qCDebug(lcVorla).noquote() << "UrlLauncher.open refused: " + address;
         co_return false;
     }
-    try {
-        co_return launch ? launch(*url) : UrlLauncher::launch(*url);
-    } catch (const std::exception& error) {
-        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: " + QString::fromUtf8(error.what());
-    } catch (...) {
-        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: unknown";
-    }
-    co_return false;
+    co_return launchCaught(*url, launch);
+}
+
+const QUrl& UrlLauncher::locationSettingsUrl() {
+    static const QUrl url(QStringLiteral("ms-settings:privacy-location"), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<bool> UrlLauncher::openLocationSettings(LaunchFunction launch) {
+    co_return launchCaught(locationSettingsUrl(), launch);
 }
 
 PurchaseLinkService::PurchaseLinkService(QString purchaseUrl, UrlLauncher::LaunchFunction launch)

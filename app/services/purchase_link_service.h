@@ -24,6 +24,11 @@ public:
     // checkedUrl, then launch; false for a refused address or a launch that fails or
     // throws.
     static QCoro::Task<bool> open(QString address, LaunchFunction launch = {});
+
+    // Windows' location privacy settings, the one address outside http and https that is
+    // ever launched: its text is fixed here, never taken from outside.
+    static const QUrl& locationSettingsUrl();
+    static QCoro::Task<bool> openLocationSettings(LaunchFunction launch = {});
 };
 
 // Opens the zone's voucher purchase page in the browser.

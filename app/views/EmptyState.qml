@@ -9,6 +9,8 @@ Card {
     id: empty
     objectName: "emptyState"
     property bool expired: false
+    // Off while the router cannot be reached: then nobody knows there is no session.
+    property bool showHint: true
     signal connectRequested()
     signal scanRequested()
 
@@ -18,6 +20,7 @@ Card {
         Icon {
             objectName: "emptyIcon"
             Layout.alignment: Qt.AlignHCenter
+            visible: empty.showHint
             name: empty.expired ? "event_busy" : "wifi_off"
             size: 40
             color: empty.expired ? FluentTheme.error : FluentTheme.muted
@@ -25,6 +28,7 @@ Card {
         Label {
             objectName: "emptyText"
             Layout.fillWidth: true
+            visible: empty.showHint
             text: L10n.t(empty.expired ? "voucher_expired_hint" : "no_session")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

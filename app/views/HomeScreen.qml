@@ -50,6 +50,17 @@ Page {
         refreshAction: function() { return SessionController.refreshAsync(); }
 
         Loader {
+            objectName: "unreachableBlock"
+            width: parent.width
+            active: homeView.routerUnreachable
+            visible: active
+            sourceComponent: RouterUnreachable {
+                lastRead: homeView.lastReadText
+                retrying: SessionController.loading
+                onRetryRequested: SessionController.refreshAsync()
+            }
+        }
+        Loader {
             objectName: "loadingBlock"
             width: parent.width
             active: homeView.stateBlock === HomeView.Loading
@@ -89,11 +100,14 @@ Page {
                 spacing: 0
                 StatusBanner {
                     Layout.fillWidth: true
+                    // Not "disconnected" while nothing can be known.
+                    visible: !homeView.routerUnreachable
                     expired: SessionController.voucherExpired
                     ssid: SessionController.currentSsid
                 }
                 EmptyState {
                     Layout.fillWidth: true
+                    showHint: !homeView.routerUnreachable
                     expired: SessionController.voucherExpired
                     onConnectRequested: screen.toggleConnection(false)
                     onScanRequested: screen.scanTicket()
@@ -139,27 +153,47 @@ Page {
         Navigator.showSnackBar(text);
     }
 
-    // The Wi-Fi step of the connect and ticket flows: only with zone networks; a failure
-    // is shown and ends the flow, otherwise next() goes on.
+    // The Wi-Fi step of the connect and ticket flows: only with zone networks. The wait can
+    // be cancelled; a failure is shown and ends the flow, except a refused location access,
+    // which is told (with the way to the settings) while the flow goes on. next(typed,
+    // notice) gets the keys typed during the wait and that notice.
     function wifiStep(next) {
         if (SessionController.networkCount === 0) {
-            next();
+            next("", "");
             return;
         }
         const life = screen.life;
-        const waiting = Navigator.showDialog(connectingDialog, { message: L10n.t("wifi_connecting") });
-        SessionController.ensureWifiConnectedAsync().then(function(message) {
-            if (!life.alive)
+        const step = { over: false };
+        const waiting = Navigator.showDialog(connectingDialog, {
+            message: L10n.t("wifi_connecting"),
+            cancellable: true
+        }, function() {
+            if (step.over)
                 return;
-            waiting.close();
-            if (message !== undefined && message !== null && String(message).length > 0) {
-                screen.showMessage(message);
+            // Cancelled by the user: the attempt ends, and nothing more is shown.
+            step.over = true;
+            SessionController.cancelWifiConnect();
+        });
+        SessionController.ensureWifiConnectedAsync().then(function(result) {
+            if (!life.alive || step.over)
+                return;
+            step.over = true;
+            const typed = waiting ? waiting.typed : "";
+            if (waiting)
+                waiting.close();
+            if (result.key === "wifi_location_denied") {
+                next(typed, result.message);
+                return;
+            }
+            if (!result.success) {
+                if (result.message.length > 0)
+                    screen.showMessage(result.message);
                 return;
             }
             // Where Wi-Fi cannot be managed, the user is told and the flow goes on.
             if (SessionController.wifiNotice !== undefined)
                 screen.showMessage(SessionController.wifiNotice);
-            next();
+            next(typed, "");
         });
     }
 
@@ -169,15 +203,16 @@ Page {
             Navigator.showDialog(disconnectDialog, {}, function(confirmed) {
                 if (!confirmed || !life.alive)
                     return;
-                SessionController.disconnectAsync().then(function(message) {
+                SessionController.disconnectAsync().then(function(result) {
                     if (life.alive)
-                        screen.showMessage(message);
+                        screen.showMessage(result.message);
                 });
             });
             return;
         }
-        wifiStep(function() {
-            Navigator.showDialog(connectDialog, {}, function(connected) {
+        wifiStep(function(typed, notice) {
+            Navigator.showDialog(connectDialog, { initialVoucher: typed, notice: notice },
+                                 function(connected) {
                 if (connected && life.alive)
                     screen.showMessage(L10n.t("connect_success"));
             });
@@ -186,23 +221,33 @@ Page {
 
     function scanTicket() {
         const life = screen.life;
-        wifiStep(function() {
+        wifiStep(function(typed, notice) {
             if (!life.alive)
                 return;
+            if (notice.length > 0)
+                screen.showLocationNotice(notice);
             Navigator.openPage(ticketOcrScreen, {}, function(code) {
                 if (!code || !life.alive)
                     return;
                 const waiting = Navigator.showDialog(connectingDialog, { message: L10n.t("qr_connecting") });
-                SessionController.connectAsync(code, code, true).then(function(message) {
+                SessionController.connectAsync(code, code, true).then(function(result) {
                     if (!life.alive)
                         return;
                     waiting.close();
-                    // The snapshot decides, not the message.
-                    screen.showMessage(homeView.stateBlock === HomeView.Session ? L10n.t("connect_success")
-                                                                           : message);
+                    // The login's own outcome decides, not a reading a poll tick may hold.
+                    screen.showMessage(result.success ? L10n.t("connect_success") : result.message);
                 });
             });
         });
+    }
+
+    // A refused location access, with the way to Windows' settings where there is one.
+    function showLocationNotice(notice) {
+        if (Links.canOpenLocationSettings)
+            Navigator.showSnackBar(notice, L10n.t("wifi_location_settings"),
+                                   function() { Links.openLocationSettingsAsync(); });
+        else
+            Navigator.showSnackBar(notice);
     }
 
     function openPurchase() {

@@ -16,9 +16,10 @@ const SessionSnapshot* HomeView::_snapshot() const {
     return &*_controller->snapshot();
 }
 
-HomeView::StateBlock HomeView::blockFor(const std::optional<SessionSnapshot>& snapshot) {
+HomeView::StateBlock HomeView::blockFor(const std::optional<SessionSnapshot>& snapshot,
+                                        bool routerUnreachable) {
     if (!snapshot)
-        return StateBlock::Loading;
+        return routerUnreachable ? StateBlock::NoSession : StateBlock::Loading;
     return snapshot->connected ? StateBlock::Session : StateBlock::NoSession;
 }
 
@@ -44,12 +45,14 @@ int HomeView::roundedPercent(double usagePercent) {
 }
 
 bool HomeView::showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
-                                const std::optional<QString>& restWarning) {
-    return snapshot && snapshot->source == QLatin1String("html") && restWarning;
+                                const std::optional<QString>& restWarning, bool routerUnreachable) {
+    return !routerUnreachable && snapshot && snapshot->source == QLatin1String("html") &&
+           restWarning;
 }
 
 HomeView::StateBlock HomeView::stateBlock() const {
-    return _controller ? blockFor(_controller->snapshot()) : StateBlock::Loading;
+    return _controller ? blockFor(_controller->snapshot(), _controller->routerUnreachable())
+                       : StateBlock::Loading;
 }
 
 bool HomeView::isVoucher() const {
@@ -69,9 +72,20 @@ bool HomeView::showPurchase() const {
 }
 
 QString HomeView::restWarningKey() const {
-    if (!_controller || !showsRestWarning(_controller->snapshot(), _controller->restWarning()))
+    if (!_controller || !showsRestWarning(_controller->snapshot(), _controller->restWarning(),
+                                          _controller->routerUnreachable()))
         return {};
     return *_controller->restWarning();
+}
+
+bool HomeView::routerUnreachable() const {
+    return _controller && _controller->routerUnreachable();
+}
+
+QString HomeView::lastReadText() const {
+    if (!_controller || !_controller->lastReadAt() || !_controller->snapshot())
+        return {};
+    return _controller->lastReadAt()->toString(QStringLiteral("HH:mm"));
 }
 
 QString HomeView::errorText() const {

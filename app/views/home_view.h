@@ -23,6 +23,8 @@ class HomeView : public ControllerView {
     Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY changed)
     Q_PROPERTY(bool showPurchase READ showPurchase NOTIFY changed)
     Q_PROPERTY(QString restWarningKey READ restWarningKey NOTIFY changed)
+    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY changed)
+    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString user READ user NOTIFY changed)
     Q_PROPERTY(bool showHeroNetwork READ showHeroNetwork NOTIFY changed)
@@ -50,6 +52,9 @@ public:
     QString purchaseUrl() const;
     bool showPurchase() const;
     QString restWarningKey() const;
+    bool routerUnreachable() const;
+    // The time of the reading shown ("12:03"), empty before any.
+    QString lastReadText() const;
     QString errorText() const;
     QString user() const;
     bool showHeroNetwork() const;
@@ -66,9 +71,11 @@ public:
     QVariantList planRows() const;
 
     // The decisions themselves, for the properties above and for tests.
-    // No snapshot yet: the loading hint; an active session: the hero; otherwise the
-    // status banner and the empty state.
-    static StateBlock blockFor(const std::optional<SessionSnapshot>& snapshot);
+    // No snapshot yet: the loading hint, unless the router cannot be reached (then the
+    // way to connect); an active session: the hero; otherwise the status banner and the
+    // empty state.
+    static StateBlock blockFor(const std::optional<SessionSnapshot>& snapshot,
+                               bool routerUnreachable = false);
     // The stored voucher mode when known, else whether the session's user name begins
     // with "vc" (any case); no user counts as a member.
     static bool voucherFlag(std::optional<bool> stored,
@@ -79,9 +86,11 @@ public:
     static bool isGaugeCritical(double usagePercent);
     // The share as shown: rounded to the nearest whole number, halves away from zero.
     static int roundedPercent(double usagePercent);
-    // The REST warning shows only for figures read from the status page.
+    // The REST warning shows only for figures read from the status page, and not while
+    // the router cannot be reached at all (that has its own card).
     static bool showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
-                                 const std::optional<QString>& restWarning);
+                                 const std::optional<QString>& restWarning,
+                                 bool routerUnreachable = false);
 
 private:
     const SessionSnapshot* _snapshot() const;

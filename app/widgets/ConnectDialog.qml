@@ -20,13 +20,12 @@ Dialog {
     property var life: ({ alive: true })
     // The pause before an attempt starts (ms); tests may shorten it.
     property int submitPause: 50
+    // Text typed while the Wi-Fi step ran: it starts the voucher field.
+    property string initialVoucher: ""
+    // Something the Wi-Fi step wants the user to know (a refused location access).
+    property string notice: ""
 
     title: L10n.t("connect")
-
-    HomeView {
-        id: state
-        controller: SessionController
-    }
 
     function finish(result) {
         if (closing)
@@ -52,19 +51,21 @@ Dialog {
         const member = tabs.currentIndex === 1;
         const task = member ? SessionController.connectAsync(username.text, password.text, false)
                             : SessionController.connectAsync(voucher.text, voucher.text, true);
-        task.then(function(message) {
+        task.then(function(result) {
             if (life.alive && dialog.isOpen)
-                dialog.attemptEnded(message);
+                dialog.attemptEnded(result);
         });
     }
 
-    function attemptEnded(message) {
-        if (state.stateBlock === HomeView.Session) {
+    // The attempt's own outcome decides: a reading that a poll tick stored meanwhile says
+    // nothing about this login.
+    function attemptEnded(result) {
+        if (result.success) {
             finish(true);
             return;
         }
         busy = false;
-        error = String(message);
+        error = String(result.message);
         hasError = true;
     }
 
@@ -75,9 +76,9 @@ Dialog {
         hasError = false;
         error = "";
         const life = dialog.life;
-        SessionController.connectAsync(code, code, true).then(function(message) {
+        SessionController.connectAsync(code, code, true).then(function(result) {
             if (life.alive && dialog.isOpen)
-                dialog.attemptEnded(message);
+                dialog.attemptEnded(result);
         });
     }
 
@@ -103,6 +104,44 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+
+        Frame {
+            objectName: "connectNotice"
+            Layout.fillWidth: true
+            visible: dialog.notice.length > 0
+            padding: 8
+            background: Rectangle {
+                color: FluentTheme.errorContainer
+                radius: FluentTheme.radius
+            }
+            contentItem: ColumnLayout {
+                spacing: 4
+                RowLayout {
+                    spacing: 8
+                    Icon {
+                        Layout.alignment: Qt.AlignTop
+                        name: "location_off"
+                        color: FluentTheme.errorContainerForeground
+                    }
+                    Label {
+                        objectName: "connectNoticeText"
+                        Layout.fillWidth: true
+                        text: dialog.notice
+                        font: FluentTheme.bodySmall
+                        color: FluentTheme.errorContainerForeground
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Button {
+                    objectName: "locationSettingsButton"
+                    visible: Links.canOpenLocationSettings
+                    flat: true
+                    text: L10n.t("wifi_location_settings")
+                    contentColor: FluentTheme.errorContainerForeground
+                    onClicked: Links.openLocationSettingsAsync()
+                }
+            }
+        }
 
         Label {
             Layout.fillWidth: true
@@ -145,6 +184,7 @@ Dialog {
                     objectName: "voucherField"
                     Layout.fillWidth: true
                     label: L10n.t("voucher_code")
+                    text: dialog.initialVoucher
                     onAccepted: {
                         if (!dialog.busy)
                             dialog.submit();

@@ -33,6 +33,13 @@ void ScriptedPortal::releaseHeld() {
             _replyStatus(socket, page);
 }
 
+void ScriptedPortal::shutDown() {
+    _server.close();
+    // Written replies still reach the client; then the connection ends.
+    for (QTcpSocket* socket : _server.findChildren<QTcpSocket*>())
+        socket->disconnectFromHost();
+}
+
 void ScriptedPortal::_onConnection() {
     while (QTcpSocket* socket = _server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onData(socket); });
@@ -87,6 +94,8 @@ void ScriptedPortal::_answer(QTcpSocket* socket, const QByteArray& request,
             _lastPage.clear();
         }
         _reply(socket, "200 OK", "<html>bye</html>");
+        if (shutDownAfterLogout)
+            QMetaObject::invokeMethod(this, &ScriptedPortal::shutDown, Qt::QueuedConnection);
     } else {
         _reply(socket, "404 Not Found", "");
     }

@@ -27,7 +27,12 @@ public:
     void releaseHeld();
     int heldCount() const { return int(_held.size()); }
 
+    // Stops listening and drops every connection: each later request is refused.
+    void shutDown();
+
     bool logoutEndsSession = true;
+    // Shuts down right after answering /logout, as a router that goes away would.
+    bool shutDownAfterLogout = false;
     int statusRequests = 0;
     int loginPosts = 0;
     int logoutRequests = 0;

@@ -52,13 +52,15 @@ private slots:
         LogCapture log;
 
         // Not on a zone network: the first network is out of range, the second joins.
-        QVERIFY(!QCoro::waitFor(c.ensureWifiConnected()));
+        QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
         QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
         QVERIFY(c.snapshot() && !c.snapshot()->connected);
-        QCOMPARE(c.restWarning(), std::optional<QString>(QStringLiteral("rest_session_not_found")));
+        // Nobody logged in and nobody to look up: nothing failed, so no warning.
+        QCOMPARE(c.restWarning(), std::nullopt);
 
-        const QString message = QCoro::waitFor(c.connect(" VC-2041 ", "VC-2041", true));
-        QCOMPARE(message, QStringLiteral("OK — VC-2041"));
+        const CommandResult login = QCoro::waitFor(c.connect(" VC-2041 ", "VC-2041", true));
+        QVERIFY(login.success);
+        QCOMPARE(login.message, QStringLiteral("OK — VC-2041"));
         QVERIFY(sim.hasSession(QStringLiteral("VC-2041")));
         QVERIFY(c.snapshot()->connected);
         QCOMPARE(c.snapshot()->source, QStringLiteral("rest"));
@@ -95,7 +97,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
         sim.setApiFault(HotspotSim::ApiFault::None);
 
-        QCOMPARE(QCoro::waitFor(c.disconnect()), QStringLiteral("Déconnecté du hotspot"));
+        QCOMPARE(QCoro::waitFor(c.disconnect()).message, QStringLiteral("Déconnecté du hotspot"));
         QVERIFY(!sim.hasSession(QStringLiteral("VC-2041")));
         QCOMPARE(c.voucher(), QString());
         QCOMPARE(stack.storage->voucher(), QString());
@@ -176,6 +178,67 @@ private slots:
         Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 30)); });
         QCoro::waitFor(c.refresh());
         QVERIFY(c.voucherExpired()); // the expiry instant itself counts as expired
+    }
+
+    // The remembered voucher is not the session's user (the session was started with
+    // another code): the session is found by this computer's address and its name kept.
+    void sessionUnderAnotherNameIsFollowed() {
+        HotspotSim sim;
+        startSim(sim);
+        sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-7777")));
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        QCoro::waitFor(stack.storage->saveVoucher(QStringLiteral("VC-2041")));
+        QCoro::waitFor(stack.storage->saveIsVoucher(true));
+        stack.controller = std::make_unique<SessionController>(
+            &stack.alerts, &stack.repository, stack.storage.get(), &stack.wifi, zone);
+        SessionController& c = *stack.controller;
+        QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
+
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.snapshot()->source, QStringLiteral("rest"));
+        QCOMPARE(c.voucher(), QStringLiteral("VC-7777"));
+        QVERIFY(!c.isVoucher());
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-7777"));
+        QVERIFY(!stack.storage->isVoucher());
+        QVERIFY(!c.restWarning());
+    }
+
+    // The router switched off mid-session: API and pages refused. The screen keeps the
+    // last figures and when they were read; the next reading that reaches it clears the state.
+    void routerSwitchedOffKeepsTheLastReading() {
+        HotspotSim sim;
+        startSim(sim);
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        QVERIFY(sim.openSession(QStringLiteral("VC-2041")));
+        sim.advance(600s);
+        const QDateTime readAt(QDate(2030, 1, 15), QTime(12, 3));
+        Clock::setNowFunction([readAt] { return readAt; });
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt));
+
+        sim.setApiRefused(true);
+        sim.setWebRefused(true);
+        Clock::setNowFunction([readAt] { return readAt.addSecs(60); });
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.routerUnreachable());
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(600s));
+        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt));
+        QVERIFY(!c.error());
+        QCOMPARE(c.restWarning(), std::optional<QString>(QStringLiteral("rest_api_refused")));
+
+        sim.setApiRefused(false);
+        sim.setWebRefused(false);
+        QCoro::waitFor(c.refresh());
+        QVERIFY(!c.routerUnreachable());
+        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt.addSecs(60)));
     }
 };
 

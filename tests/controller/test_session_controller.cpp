@@ -83,9 +83,10 @@ private slots:
         QFETCH(QString, password);
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
-        const QString message =
+        const CommandResult result =
             QCoro::waitFor(stack.controller->connect(username, password, false));
-        QCOMPARE(message, QStringLiteral("Saisissez un identifiant et un mot de passe."));
+        QVERIFY(!result.success);
+        QCOMPARE(result.message, QStringLiteral("Saisissez un identifiant et un mot de passe."));
         QCOMPARE(portal.loginPosts, 0);
         QCOMPARE(portal.statusRequests, 0);
     }
@@ -97,9 +98,10 @@ private slots:
         SessionController& c = *stack.controller;
         QSignalSpy changed(&c, &SessionController::changed);
 
-        const QString message = QCoro::waitFor(c.connect("  vc-abc  ", "  pw ", true));
+        const CommandResult result = QCoro::waitFor(c.connect("  vc-abc  ", "  pw ", true));
 
-        QCOMPARE(message, QStringLiteral("OK — vc-abc"));
+        QVERIFY(result.success);
+        QCOMPARE(result.message, QStringLiteral("OK — vc-abc"));
         QVERIFY(portal.lastLoginBody.startsWith("username=vc-abc&"));
         QCOMPARE(c.voucher(), QStringLiteral("VC-ABC"));
         QCOMPARE(c.isVoucher(), std::optional<bool>(true));
@@ -136,9 +138,11 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         QSignalSpy changed(&c, &SessionController::changed);
-        const QString message = QCoro::waitFor(c.connect("alice", "wrong", false));
-        QCOMPARE(message, QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant "
-                                         "saisi, puis réessayez."));
+        const CommandResult result = QCoro::waitFor(c.connect("alice", "wrong", false));
+        QVERIFY(!result.success);
+        QCOMPARE(result.message,
+                 QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant "
+                                "saisi, puis réessayez."));
         QCOMPARE(c.voucher(), QString());
         QVERIFY(!c.isVoucher());
         QCOMPARE(changed.count(), 0);
@@ -154,8 +158,9 @@ private slots:
 
         // The hotspot still shows the session: nothing changes, not even the store.
         portal.logoutEndsSession = false;
-        const QString failed = QCoro::waitFor(c.disconnect());
-        QCOMPARE(failed,
+        const CommandResult failed = QCoro::waitFor(c.disconnect());
+        QVERIFY(!failed.success);
+        QCOMPARE(failed.message,
                  QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants."));
         QCOMPARE(c.voucher(), QStringLiteral("alice"));
         QCOMPARE(c.isVoucher(), std::optional<bool>(false));
@@ -163,8 +168,9 @@ private slots:
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(false));
 
         portal.logoutEndsSession = true;
-        const QString done = QCoro::waitFor(c.disconnect());
-        QCOMPARE(done, QStringLiteral("Déconnecté du hotspot"));
+        const CommandResult done = QCoro::waitFor(c.disconnect());
+        QVERIFY(done.success);
+        QCOMPARE(done.message, QStringLiteral("Déconnecté du hotspot"));
         QCOMPARE(c.voucher(), QString());
         QVERIFY(!c.isVoucher());
         QCOMPARE(stack.storage->voucher(), QString());
@@ -238,7 +244,9 @@ private slots:
                  (QStringList{"Temps restant : 00:10:00", "Il vous reste 00:10:00 — bob"}));
     }
 
-    void overtakenRefreshLeavesEverythingToTheNewerOne() {
+    // A refresh asked for while one runs waits for it, then reads afresh: the two never
+    // overlap, and the later one's reading is what stays.
+    void refreshWaitsForTheOneUnderWay() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
@@ -246,19 +254,64 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("2m", "58m", "newer"));
         auto older = c.refresh();
         QTRY_COMPARE(portal.heldCount(), 1);
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(*c.snapshot()->user, QStringLiteral("newer"));
-        QVERIFY(!c.loading());
+        auto newer = c.refresh();
+        QCOMPARE(portal.statusRequests, 1);
+        QVERIFY(c.loading());
 
-        QSignalSpy changed(&c, &SessionController::changed);
         portal.releaseHeld();
-        QCoro::waitFor(older);
+        QCoro::waitFor(std::move(newer));
+        QCOMPARE(portal.statusRequests, 2);
         QCOMPARE(*c.snapshot()->user, QStringLiteral("newer"));
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(c.voucher(), QStringLiteral("newer"));
+        QCOMPARE(c.voucher(), QStringLiteral("older")); // learned by the first, kept after
+        QVERIFY(!c.loading());
+        QVERIFY(!c.isRefreshing());
     }
 
-    void overtakenRefreshWhenTheNewerOneFails() {
+    // Ticks that come while a slow refresh runs are dropped, not queued behind it.
+    void pollTickDuringARefreshIsDropped() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        LogCapture log;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"), /*hold=*/true);
+        c.pollInterval = 5ms;
+        c.startPolling();
+        QTRY_COMPARE(portal.heldCount(), 1);
+        QTRY_VERIFY(log.count("SessionController: refresh en cours, tick ignoré") >= 3);
+        c.stopPolling();
+        QCOMPARE(portal.statusRequests, 1);
+
+        portal.releaseHeld();
+        QTRY_VERIFY(!c.isRefreshing());
+        QCOMPARE(portal.statusRequests, 1);
+        QCOMPARE(*c.snapshot()->user, QStringLiteral("alice"));
+    }
+
+    // A poll tick held open while connect runs: connect's outcome is its own login and its
+    // own refresh, read after the tick's stale "nobody logged in".
+    void connectDuringAHeldTick() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(QByteArray(), /*hold=*/true); // the tick: before the login
+        portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-4821"));
+        c.pollInterval = 5ms;
+        c.startPolling();
+        QTRY_COMPARE(portal.heldCount(), 1);
+        c.stopPolling();
+
+        auto connecting = c.connect("VC-4821", "VC-4821", true);
+        QTRY_COMPARE(portal.statusRequests, 2); // the login saw its session
+        portal.releaseHeld();
+        const CommandResult result = QCoro::waitFor(std::move(connecting));
+        QVERIFY(result.success);
+        QCOMPARE(result.message, QStringLiteral("OK — VC-4821"));
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(portal.statusRequests, 3);
+        QVERIFY(!c.loading());
+    }
+
+    void refreshErrorIsShownAndLogged() {
         ScriptedPortal portal;
         QTemporaryDir dir;
         // A settings file under a plain file can never be written: every save fails.
@@ -268,29 +321,42 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()), dir.filePath("blocker/settings.ini"));
         SessionController& c = *stack.controller;
         LogCapture log;
-        portal.queueStatus(ScriptedPortal::page("1m", "59m"), /*hold=*/true);
         portal.queueStatus(ScriptedPortal::page("2m", "58m", "bob"));
-        auto older = c.refresh();
-        QTRY_COMPARE(portal.heldCount(), 1);
         QCoro::waitFor(c.refresh()); // learns "bob" but cannot save him
         QCOMPARE(c.error(), std::optional<QString>(QStringLiteral(
                                 "Impossible de récupérer les informations pour le moment. "
                                 "Vérifiez votre connexion wifi, puis réessayez.")));
         QCOMPARE(c.voucher(), QStringLiteral("bob"));
+        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(2min));
         QVERIFY(!c.loading());
         QCOMPARE(log.count("SessionController.refresh error: "), 1);
+    }
 
-        portal.releaseHeld();
-        QCoro::waitFor(older);
-        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(2min));
-        QVERIFY(c.error());
-        QCOMPARE(log.count("SessionController.refresh error: "), 1);
+    // The status page cannot be read after /logout: a failure with its own text, and the
+    // state is left as it was for the next reading to settle.
+    void logoutThatCannotBeVerified() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
+        QVERIFY(QCoro::waitFor(c.connect("alice", "pw", false)).success);
+
+        portal.shutDownAfterLogout = true;
+        const CommandResult result = QCoro::waitFor(c.disconnect());
+        QVERIFY(!result.success);
+        QCOMPARE(result.message,
+                 QStringLiteral("La déconnexion n'a pas pu être vérifiée : le hotspot ne répond "
+                                "pas. Réessayez dans quelques instants."));
+        QCOMPARE(portal.logoutRequests, 1);
+        QCOMPARE(c.voucher(), QStringLiteral("alice"));
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("alice"));
+        QVERIFY(c.snapshot()->connected);
     }
 
     void ensureWifiWithoutNetworksDoesNothing() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
-        QVERIFY(!QCoro::waitFor(stack.controller->ensureWifiConnected()));
+        QVERIFY(QCoro::waitFor(stack.controller->ensureWifiConnected()).success);
         QCOMPARE(portal.statusRequests, 0);
         QVERIFY(!stack.controller->snapshot());
     }
@@ -306,7 +372,7 @@ private slots:
         SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
 
-        QVERIFY(!QCoro::waitFor(c.ensureWifiConnected()));
+        QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
         QCOMPARE(portal.statusRequests, 1);
         QVERIFY(c.snapshot() && c.snapshot()->connected);
         QCOMPARE(c.property("wifiNotice").toString(), c.tr(QStringLiteral("wifi_unmanaged")));

@@ -263,7 +263,7 @@ void HotspotStatusParserTest::transportFailuresGiveTheFailureValue() {
     clock.start();
     const HotspotStatus status = QCoro::waitFor(parser.fetch(gateway));
 
-    QCOMPARE(status, HotspotStatus::failure());
+    QCOMPARE(status, HotspotStatus::unreachable());
     QVERIFY2(clock.elapsed() < 3000, "the time limit did not bound the wait");
     QCOMPARE(log.count(QStringLiteral("HotspotStatusParser.fetch error: ")), 1);
 }
@@ -309,7 +309,7 @@ void HotspotStatusParserTest::endlessBodyIsAbortedAtTheCap() {
     clock.start();
     const HotspotStatus status = QCoro::waitFor(parser.fetch(server.gateway()));
 
-    QCOMPARE(status, HotspotStatus::failure());
+    QCOMPARE(status, HotspotStatus::unreachable());
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(log.count(
                  QStringLiteral("HotspotStatusParser.fetch error: body longer than 1048576 bytes")),

@@ -227,25 +227,102 @@ private slots:
         QCOMPARE(printQueries(zone.sim.apiSentences()), queries);
     }
 
+    // Before any login: nobody to look up and nobody logged in. Nothing failed, so there is
+    // no warning.
     void noUserNameFound() {
         Zone zone;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("   "));
-        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_session_not_found"));
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QVERIFY(!zone.repository.lastRouterUnreachable);
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
         QCOMPARE(zone.sim.apiConnectionCount(), 0);
     }
 
-    // A known name without a session is an answer of its own: no status page.
+    // A known name without a session is an answer of its own; the status page only tells
+    // whether the computer is logged in under another name.
     void rememberedUserUnknownToTheRouter() {
         Zone zone;
         const SessionSnapshot snapshot = zone.fetch(QStringLiteral("GONE"));
         QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QVERIFY(!zone.repository.lastUserRediscovered);
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false,
                                             .user = QStringLiteral("GONE"),
                                             .source = QStringLiteral("rest")}));
         QCOMPARE(printQueries(zone.sim.apiSentences()),
                  (QStringList{"/ip/hotspot/active/print ?user=GONE",
                               "/ip/hotspot/user/print ?name=GONE"}));
+    }
+
+    // The session was started with another code than the remembered one: found by this
+    // computer's address (or, without one, on the status page) and read under the router's
+    // name.
+    void rememberedUserReplacedByTheSessionsUser_data() {
+        QTest::addColumn<QString>("localAddress");
+        QTest::newRow("by address") << "127.0.0.1";
+        QTest::newRow("no address: status page") << "";
+    }
+    void rememberedUserReplacedByTheSessionsUser() {
+        QFETCH(QString, localAddress);
+        Zone zone;
+        if (!localAddress.isEmpty())
+            g_localAddress = localAddress;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-OLD")));
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-NEW")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VC-NEW")));
+        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VC-OLD"));
+        QVERIFY(zone.repository.lastUserRediscovered);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QCOMPARE(snapshot.source, QStringLiteral("rest"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VC-NEW"));
+    }
+
+    // One failed exchange ends the API side: the address lookup times out, and the status
+    // page serves the reading without a second wait for the router.
+    void failedLookupSkipsTheRemainingExchanges() {
+        Zone zone;
+        g_localAddress = QStringLiteral("127.0.0.1");
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH2")));
+        zone.sim.setApiFault(HotspotSim::ApiFault::Silent);
+        const SessionSnapshot snapshot = zone.fetch(QString());
+        QCOMPARE(zone.sim.apiConnectionCount(), 1);
+        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_timeout"));
+        QCOMPARE(snapshot.source, QStringLiteral("html"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
+    }
+
+    // The router is unreachable only when neither side answers; a refused API port with
+    // pages that answer is an API problem, not a lost router.
+    void routerUnreachable_data() {
+        QTest::addColumn<bool>("apiAccount");
+        QTest::addColumn<bool>("apiRefused");
+        QTest::addColumn<bool>("pagesRefused");
+        QTest::addColumn<bool>("unreachable");
+        QTest::newRow("everything refused") << true << true << true << true;
+        QTest::newRow("API refused, pages answer") << true << true << false << false;
+        QTest::newRow("API answers, pages refused") << true << false << true << false;
+        QTest::newRow("no API account, pages refused") << false << false << true << true;
+        QTest::newRow("no API account, pages answer") << false << false << false << false;
+    }
+    void routerUnreachable() {
+        QFETCH(bool, apiAccount);
+        QFETCH(bool, apiRefused);
+        QFETCH(bool, pagesRefused);
+        QFETCH(bool, unreachable);
+        Zone zone;
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
+        if (apiRefused)
+            zone.client.port = refusedPort();
+        if (pagesRefused)
+            zone.gateway = QStringLiteral("127.0.0.1:%1").arg(refusedPort());
+        const SessionSnapshot snapshot =
+            zone.fetch(QStringLiteral("VCH1"), apiAccount ? kApiUser : QString(), kApiPassword);
+        QCOMPARE(zone.repository.lastRouterUnreachable, unreachable);
+        if (unreachable)
+            QVERIFY(!snapshot.connected);
     }
 
     // Whatever goes wrong on the API side, the reading comes whole from the status page

@@ -325,7 +325,7 @@ void UiFixture::refresh() {
 }
 
 QString UiFixture::connectVoucher(const QString& code) {
-    return QCoro::waitFor(controller()->connect(code, code, true));
+    return QCoro::waitFor(controller()->connect(code, code, true)).message;
 }
 
 QStringList UiFixture::snackBarTexts() const {

@@ -48,20 +48,64 @@ QString HotspotRepository::apiHost(const QString& gateway) {
 QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString apiUser,
                                                       QString apiPassword, QString voucher) {
     lastApiError.reset();
+    lastRouterUnreachable = false;
+    lastUserRediscovered = false;
+    _status.reset();
+
+    bool apiAnswered = false;
+    bool noUserName = false;
     if (!apiUser.trimmed().isEmpty() && !apiPassword.trimmed().isEmpty()) {
         try {
-            if (auto snapshot = co_await _fetchFromApi(gateway, apiUser, apiPassword, voucher))
+            std::optional<SessionSnapshot> snapshot =
+                co_await _fetchFromApi(gateway, apiUser, apiPassword, voucher);
+            apiAnswered = true;
+            if (snapshot && !snapshot->connected && !voucher.trimmed().isEmpty())
+                snapshot = co_await _rediscoverUser(gateway, apiUser, apiPassword,
+                                                    voucher.trimmed(), *snapshot);
+            if (snapshot)
                 co_return *snapshot;
-            lastApiError = kSessionNotFound;
+            noUserName = true;
         } catch (...) {
+            // The first failed exchange ends the API side of this reading: the others
+            // would only wait as long again.
             const std::exception_ptr error = std::current_exception();
             lastApiError = _describeApiError(error);
+            apiAnswered = !_isUnreached(error);
             qCDebug(lcVorla).noquote()
                 << QStringLiteral("HotspotRepository API failed, HTML fallback: ") +
                        errorText(error);
         }
     }
-    co_return co_await _fetchFromHtml(gateway);
+
+    const HotspotStatus status = co_await _readStatus(gateway);
+    // Nobody to look up and nobody logged in is the ordinary state before a login: nothing
+    // failed. A session the API could not name is worth the warning.
+    if (noUserName && status.connected)
+        lastApiError = kSessionNotFound;
+    lastRouterUnreachable = !status.reached && !apiAnswered;
+    co_return _fromStatus(status);
+}
+
+QCoro::Task<std::optional<SessionSnapshot>>
+HotspotRepository::_rediscoverUser(QString gateway, QString apiUser, QString apiPassword,
+                                   QString remembered, SessionSnapshot apiSnapshot) {
+    // The remembered name has no session. The computer may still be logged in, under a
+    // name the session was started with elsewhere: the status page tells.
+    const HotspotStatus status = co_await _readStatus(gateway);
+    if (!status.connected)
+        co_return apiSnapshot;
+    const QString found = co_await _discoverUser(gateway, apiUser, apiPassword);
+    if (!found.isEmpty() && found.compare(remembered, Qt::CaseInsensitive) != 0) {
+        std::optional<SessionSnapshot> again =
+            co_await _fetchFromApi(gateway, apiUser, apiPassword, found);
+        if (again && again->connected) {
+            lastUserRediscovered = true;
+            co_return again;
+        }
+    }
+    qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository: session ouverte sur /status "
+                                                 "mais introuvable par l'API");
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QString gateway,
@@ -123,33 +167,36 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
 QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, QString apiUser,
                                                       QString apiPassword) {
     const QString host = apiHost(gateway);
+    // An API error passes on: the reading then comes from the status page at once.
     if (const std::optional<QString> address = co_await localIpForGateway(host)) {
-        try {
-            const std::optional<RouterosRow> row = co_await apiClient->fetchActiveSessionByAddress(
-                *address, host, apiPassword, apiUser);
-            const QString user = property(row, QStringLiteral("user")).value_or(QString());
-            if (!user.isEmpty())
-                co_return user;
-        } catch (...) {
-            qCDebug(lcVorla).noquote()
-                << QStringLiteral("HotspotRepository discoverUser by IP failed: ") +
-                       errorText(std::current_exception());
-        }
+        const std::optional<RouterosRow> row =
+            co_await apiClient->fetchActiveSessionByAddress(*address, host, apiPassword, apiUser);
+        const QString user = property(row, QStringLiteral("user")).value_or(QString());
+        if (!user.isEmpty())
+            co_return user;
     }
-    const HotspotStatus status = co_await statusParser->fetch(gateway);
+    const HotspotStatus status = co_await _readStatus(gateway);
     co_return status.user.value_or(QString());
 }
 
-QCoro::Task<SessionSnapshot> HotspotRepository::_fetchFromHtml(QString gateway) {
-    HotspotStatus status = HotspotStatus::failure();
+QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway) {
+    // One status page per reading: the user lookup and the fallback share it.
+    if (_status)
+        co_return *_status;
+    HotspotStatus status = HotspotStatus::unreachable();
     try {
         status = co_await statusParser->fetch(gateway);
     } catch (...) {
         // The reader reports its failures as values; this only keeps fetch from ever throwing.
-        qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository _fetchFromHtml error: ") +
+        qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository _readStatus error: ") +
                                           errorText(std::current_exception());
     }
-    co_return SessionSnapshot{
+    _status = status;
+    co_return status;
+}
+
+SessionSnapshot HotspotRepository::_fromStatus(const HotspotStatus& status) {
+    return SessionSnapshot{
         .connected = status.connected,
         .user = status.user,
         .uptime = status.uptime,
@@ -158,6 +205,18 @@ QCoro::Task<SessionSnapshot> HotspotRepository::_fetchFromHtml(QString gateway) 
         .bytesOut = status.bytesOut,
         .source = QStringLiteral("html"),
     };
+}
+
+bool HotspotRepository::_isUnreached(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const RouterosApiException& apiError) {
+        using Kind = RouterosApiException::Kind;
+        return apiError.kind == Kind::ServiceRefused || apiError.kind == Kind::Unreachable ||
+               apiError.kind == Kind::TimedOut;
+    } catch (...) {
+        return false;
+    }
 }
 
 QString HotspotRepository::_describeApiError(const std::exception_ptr& error) {

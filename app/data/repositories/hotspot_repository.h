@@ -29,6 +29,12 @@ public:
     // rest_session_not_found, rest_timeout, rest_refused, rest_api_refused or rest_generic;
     // absent when the API answered or was not asked. Set by the latest fetch.
     std::optional<QString> lastApiError;
+    // Neither the API (when asked) nor the status page could be reached by the latest
+    // fetch: its snapshot says nothing about the session.
+    bool lastRouterUnreachable = false;
+    // The remembered user name had no session, and the latest fetch found this computer's
+    // session under the snapshot's `user` instead.
+    bool lastUserRediscovered = false;
 
     // Never fails. `voucher` is the remembered user name, possibly empty.
     QCoro::Task<SessionSnapshot> fetch(QString gateway, QString apiUser, QString apiPassword,
@@ -47,6 +53,15 @@ public:
 private:
     QCoro::Task<std::optional<SessionSnapshot>> _fetchFromApi(QString gateway, QString apiUser,
                                                               QString apiPassword, QString voucher);
+    QCoro::Task<std::optional<SessionSnapshot>> _rediscoverUser(QString gateway, QString apiUser,
+                                                                QString apiPassword,
+                                                                QString remembered,
+                                                                SessionSnapshot apiSnapshot);
     QCoro::Task<QString> _discoverUser(QString gateway, QString apiUser, QString apiPassword);
-    QCoro::Task<SessionSnapshot> _fetchFromHtml(QString gateway);
+    QCoro::Task<HotspotStatus> _readStatus(QString gateway);
+    static SessionSnapshot _fromStatus(const HotspotStatus& status);
+    static bool _isUnreached(const std::exception_ptr& error);
+
+    // The status page as read during the current fetch.
+    std::optional<HotspotStatus> _status;
 };

@@ -1,7 +1,7 @@
 #include "data/sources/hotspot_login.h"
 
 #include "core/utils/log.h"
-#include "core/utils/precise_sleep.h"
+#include "core/utils/socket_wait.h"
 #include "data/sources/hotspot_http.h"
 #include "data/sources/hotspot_pattern.h"
 #include "data/sources/hotspot_status_parser.h"
@@ -29,6 +29,8 @@ const QString kLogoutFailed =
 const QString kLogoutRefused =
     QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants.");
 const QString kLoggedOut = QStringLiteral("Déconnecté du hotspot");
+// A catalog key: the controller shows it in the user's language.
+const QString kLogoutUnverified = QStringLiteral("logout_unverified");
 
 HotspotLoginResult failure(const QString& message) {
     return HotspotLoginResult{false, std::nullopt, message};
@@ -98,6 +100,12 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::logout(QString gateway) {
     const HotspotStatus status = co_await _status->fetch(gateway);
     if (status.connected)
         co_return failure(kLogoutRefused);
+    // Without an answer from the status page nobody can tell the session ended.
+    if (!status.reached) {
+        qCDebug(lcVorla).noquote()
+            << "HotspotLogin.logout: page de statut injoignable après /logout, non vérifié";
+        co_return failure(kLogoutUnverified);
+    }
     co_return HotspotLoginResult{true, std::nullopt, kLoggedOut};
 }
 

@@ -14,7 +14,8 @@
 class QNetworkAccessManager;
 class HotspotStatusParser;
 
-// The outcome of a captive-portal login or logout; the message is shown as it is.
+// The outcome of a captive-portal login or logout; the message is a fixed French text
+// shown as it is, or a catalog key (the unverified logout) that the caller translates.
 struct HotspotLoginResult {
     bool success = false;
     // After a successful login: the session's user name as the status page shows it,
@@ -32,7 +33,8 @@ class HotspotLogin {
 public:
     HotspotLogin(QNetworkAccessManager* http, HotspotStatusParser* status);
 
-    // Never fail: every problem is a result with a fixed French message.
+    // Never fail: every problem is a result with a fixed message. A logout whose status page
+    // cannot be read afterwards is a failure too: it was not verified.
     QCoro::Task<HotspotLoginResult> login(QString gateway, QString username, QString password);
     QCoro::Task<HotspotLoginResult> logout(QString gateway);
 

@@ -35,6 +35,11 @@ const HotspotStatus& HotspotStatus::failure() {
     return value;
 }
 
+const HotspotStatus& HotspotStatus::unreachable() {
+    static const HotspotStatus value{.reached = false};
+    return value;
+}
+
 HotspotStatusParser::HotspotStatusParser(QNetworkAccessManager* http) : _http(http) {}
 
 QCoro::Task<HotspotStatus> HotspotStatusParser::fetch(QString gateway) {
@@ -42,7 +47,7 @@ QCoro::Task<HotspotStatus> HotspotStatusParser::fetch(QString gateway) {
         co_await _send(_baseUrl(gateway) + QStringLiteral("/status"));
     if (response.error) {
         qCDebug(lcVorla).noquote() << "HotspotStatusParser.fetch error: " + *response.error;
-        co_return HotspotStatus::failure();
+        co_return HotspotStatus::unreachable();
     }
     // Nobody logged in: the hotspot redirects to its login page.
     if (response.statusCode != 200)

@@ -22,9 +22,14 @@ struct HotspotStatus {
     std::optional<Duration> timeLeft;
     std::optional<qint64> bytesIn;
     std::optional<qint64> bytesOut;
+    // False when the gateway gave no answer at all (refused, silent, cut): nobody is known
+    // to be logged out, the page simply could not be read.
+    bool reached = true;
 
-    // Stands for a missing page: a failed request or an answer other than 200.
+    // Stands for a page that shows no session: an answer other than 200.
     static const HotspotStatus& failure();
+    // Stands for a request that got no answer.
+    static const HotspotStatus& unreachable();
 
     bool operator==(const HotspotStatus&) const = default;
 };

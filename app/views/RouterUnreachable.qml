@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import VorlaFluent
+import Vorla
+
+// The zone's router answers neither on its API nor on its status page: say so, say when
+// the figures shown were read, and offer to try again.
+Card {
+    id: card
+    objectName: "routerUnreachable"
+    // The time of the last reading ("12:03"); empty when nothing was ever read.
+    property string lastRead
+    property bool retrying: false
+    signal retryRequested()
+
+    color: FluentTheme.errorContainer
+    borderColor: FluentTheme.errorContainer
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Icon {
+                name: "router"
+                color: FluentTheme.errorContainerForeground
+            }
+            Label {
+                objectName: "routerUnreachableTitle"
+                Layout.fillWidth: true
+                text: L10n.t("router_unreachable")
+                font: FluentTheme.titleSmall
+                color: FluentTheme.errorContainerForeground
+                wrapMode: Text.Wrap
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t("router_unreachable_hint")
+            font: FluentTheme.bodySmall
+            color: FluentTheme.errorContainerForeground
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "lastRead"
+            Layout.fillWidth: true
+            visible: card.lastRead.length > 0
+            text: L10n.t("last_read") + card.lastRead
+            font: FluentTheme.bodySmall
+            color: FluentTheme.errorContainerForeground
+            wrapMode: Text.Wrap
+        }
+        Button {
+            objectName: "retryButton"
+            outlined: true
+            glyph: "refresh"
+            busy: card.retrying
+            enabled: !card.retrying
+            text: L10n.t("retry")
+            contentColor: FluentTheme.errorContainerForeground
+            onClicked: card.retryRequested()
+        }
+    }
+}
