@@ -5,6 +5,7 @@
 #include "sim_test_client.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -46,6 +47,11 @@ private slots:
     void faults_data();
     void faults();
     void hugeWordFromClientClosesConnection();
+    void drippedReplyArrivesWhole();
+    void repliesWithoutEnd_data();
+    void repliesWithoutEnd();
+    void resetInMidRow();
+    void refusedPortOpensAgain();
 
 private:
     ApiTestClient* connected();
@@ -413,6 +419,70 @@ void TestSimApi::hugeWordFromClientClosesConnection() {
     ApiTestClient next;
     QVERIFY(next.connectTo(_sim->apiPort()));
     QVERIFY(next.login(apiUser, apiPassword));
+}
+
+// The whole reply, one byte per interval: read slowly, it is the ordinary reply.
+void TestSimApi::drippedReplyArrivesWhole() {
+    _sim->setApiFault(Fault::Drip, FaultAt::CommandReply);
+    _sim->setApiDripInterval(std::chrono::milliseconds(2));
+    ApiTestClient* client = connected();
+    QVERIFY(client && client->login(apiUser, apiPassword));
+    const QList<QStringList> reply{{QStringLiteral("!re"), QStringLiteral("=name=Vorla-Zone")},
+                                   {QStringLiteral("!done")}};
+    qsizetype bytes = 0;
+    for (const QStringList& sentence : reply)
+        bytes += RouterosWords::encodeSentence(sentence).size();
+    QElapsedTimer timer;
+    timer.start();
+    client->send(command(QStringLiteral("/system/identity/print")));
+    QCOMPARE(client->readReply(5000), reply);
+    QVERIFY(timer.elapsed() >= 2 * (bytes - 1)); // never faster than one byte per interval
+}
+
+void TestSimApi::repliesWithoutEnd_data() {
+    QTest::addColumn<HotspotSim::ApiFault>("fault");
+    QTest::newRow("rows") << Fault::EndlessRows;
+    QTest::newRow("one row") << Fault::EndlessSentence;
+}
+void TestSimApi::repliesWithoutEnd() {
+    QFETCH(HotspotSim::ApiFault, fault);
+    _sim->setApiFault(fault, FaultAt::CommandReply);
+    ApiTestClient* client = connected();
+    QVERIFY(client && client->login(apiUser, apiPassword));
+    client->send(command(QStringLiteral("/ip/hotspot/active/print")));
+    // Far more than any reply, and still no end: rows keep coming, or the one row's words.
+    qsizetype received = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += client->rawAfter(0).size();
+            return received > 2 * 1024 * 1024;
+        },
+        10000));
+    QVERIFY(client->isOpen());
+}
+
+void TestSimApi::resetInMidRow() {
+    _sim->setApiFault(Fault::ResetMidRow, FaultAt::CommandReply);
+    ApiTestClient* client = connected();
+    QVERIFY(client && client->login(apiUser, apiPassword));
+    client->send(command(QStringLiteral("/ip/hotspot/active/print")));
+    QVERIFY(client->waitClosed());
+    QVERIFY(!client->read(100)); // no whole sentence came
+}
+
+// A router whose API service is off refuses, until it is on again on the same port, while
+// the pages go on by themselves.
+void TestSimApi::refusedPortOpensAgain() {
+    const quint16 port = _sim->apiPort();
+    _sim->setApiRefused(true);
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!refused.waitForConnected(3000));
+    QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    _sim->setApiRefused(false);
+    QCOMPARE(_sim->apiPort(), port);
+    ApiTestClient* client = connected();
+    QVERIFY(client && client->login(apiUser, apiPassword));
 }
 
 QTEST_GUILESS_MAIN(TestSimApi)
