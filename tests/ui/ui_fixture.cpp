@@ -50,6 +50,12 @@ bool visibleOnScreen(QObject* object) {
 UiFixture::UiFixture() = default;
 
 UiFixture::~UiFixture() {
+    // The services live as long as the program does: a reading still under way must end
+    // before they go, or it would resume inside a client that is gone.
+    if (SessionController* c = holder ? controller() : nullptr) {
+        c->stopPolling();
+        QTest::qWaitFor([c] { return !c->loading(); }, 30000);
+    }
     view.reset();
     Clock::setNowFunction({});
     SystemColorScheme::instance()->setOverride(std::nullopt);
