@@ -7,6 +7,7 @@
 
 #include "data/sources/hotspot_status_parser.h"
 #include "data/sources/routeros_api_client.h"
+#include "data/sources/routeros_words.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -120,18 +121,8 @@ int apiCase(QCoreApplication& app, const QString& name, QList<QByteArray> answer
     return 0;
 }
 
-// A length prefix alone, for lengths the client never writes itself.
 QByteArray lengthPrefix(quint32 length) {
-    QByteArray prefix;
-    if (length < 0x200000) {
-        prefix.append(char(0xC0 | (length >> 16)));
-    } else {
-        prefix.append(char(0xE0 | (length >> 24)));
-        prefix.append(char((length >> 16) & 0xFF));
-    }
-    prefix.append(char((length >> 8) & 0xFF));
-    prefix.append(char(length & 0xFF));
-    return prefix;
+    return RouterosWords::encodeLength(length);
 }
 
 int apiHugeWordInLogin(QCoreApplication& app) {

@@ -21,35 +21,6 @@ void feedSocket(QTcpSocket* socket, const QByteArray& filler, qint64 cap, qint64
     }
 }
 
-// The client's own words are short, but the decoder takes every form it may send.
-// Returns the number of complete sentences removed from the front of `inbox`.
-int takeSentences(QByteArray& inbox) {
-    int sentences = 0;
-    qsizetype pos = 0;
-    qsizetype sentenceStart = 0;
-    while (pos < inbox.size()) {
-        const auto first = quint8(inbox[pos]);
-        int further = first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : first >= 0x80 ? 1 : 0;
-        qint64 length = further == 3   ? first & 0x1F
-                        : further == 2 ? first & 0x3F
-                        : further == 1 ? first & 0x7F
-                                       : first;
-        if (pos + 1 + further > inbox.size())
-            break;
-        for (int i = 1; i <= further; ++i)
-            length = (length << 8) | quint8(inbox[pos + i]);
-        if (pos + 1 + further + length > inbox.size())
-            break;
-        pos += 1 + further + length;
-        if (length == 0) {
-            ++sentences;
-            sentenceStart = pos;
-        }
-    }
-    inbox.remove(0, sentenceStart);
-    return sentences;
-}
-
 } // namespace
 
 BenchPageServer* BenchPageServer::page(QByteArray body, QObject* parent) {
@@ -120,25 +91,15 @@ bool BenchApiServer::listen() {
 }
 
 QByteArray BenchApiServer::word(const QByteArray& bytes) {
-    const auto n = quint32(bytes.size());
     QByteArray framed;
-    if (n < 0x80) {
-        framed.append(char(n));
-    } else if (n < 0x4000) {
-        framed.append(char((n >> 8) | 0x80));
-        framed.append(char(n & 0xFF));
-    } else {
-        framed.append(char((n >> 16) | 0xC0));
-        framed.append(char((n >> 8) & 0xFF));
-        framed.append(char(n & 0xFF));
-    }
-    return framed + bytes;
+    RouterosWords::appendWord(framed, bytes);
+    return framed;
 }
 
 QByteArray BenchApiServer::sentence(const QList<QByteArray>& words) {
     QByteArray bytes;
     for (const QByteArray& w : words)
-        bytes += word(w);
+        RouterosWords::appendWord(bytes, w);
     return bytes + '\0';
 }
 
@@ -147,7 +108,10 @@ void BenchApiServer::_onConnection() {
         socket->setParent(this);
         socket->setProperty("answered", 0);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onReadable(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            _readers.remove(socket);
+            socket->deleteLater();
+        });
         if (_stream == Stream::FromConnect) {
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
             _feed(socket);
@@ -156,11 +120,12 @@ void BenchApiServer::_onConnection() {
 }
 
 void BenchApiServer::_onReadable(QTcpSocket* socket) {
-    QByteArray inbox = socket->property("inbox").toByteArray() + socket->readAll();
-    const int sentences = takeSentences(inbox);
-    socket->setProperty("inbox", inbox);
+    std::shared_ptr<RouterosSentenceReader>& reader = _readers[socket];
+    if (!reader)
+        reader = std::make_shared<RouterosSentenceReader>();
+    reader->feed(socket->readAll());
     int answered = socket->property("answered").toInt();
-    for (int i = 0; i < sentences && answered < _answers.size(); ++i) {
+    while (answered < _answers.size() && reader->next()) {
         socket->write(_answers[answered++]);
         if (answered == _answers.size() && _stream == Stream::AfterLastAnswer) {
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });

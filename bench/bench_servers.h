@@ -1,10 +1,14 @@
 #pragma once
 
+#include "data/sources/routeros_words.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <memory>
 
 class QTcpSocket;
 
@@ -33,6 +37,7 @@ private:
     bool _endless = false;
     qint64 _safetyCap = 0;
     qint64 _sent = 0;
+    QHash<QTcpSocket*, std::shared_ptr<RouterosSentenceReader>> _readers;
 };
 
 // A RouterOS API peer: the n-th sentence it receives on a connection is answered with the
@@ -61,4 +66,5 @@ private:
     Stream _stream;
     qint64 _safetyCap;
     qint64 _sent = 0;
+    QHash<QTcpSocket*, std::shared_ptr<RouterosSentenceReader>> _readers;
 };
