@@ -63,6 +63,10 @@ private slots:
         QCOMPARE(HomeView::blockFor(s), HomeView::StateBlock::Session);
         s.connected = false;
         QCOMPARE(HomeView::blockFor(s), HomeView::StateBlock::NoSession);
+        // Nothing ever read and the router unreachable: the way to connect, not a spinner.
+        QCOMPARE(HomeView::blockFor(std::nullopt, true), HomeView::StateBlock::NoSession);
+        s.connected = true;
+        QCOMPARE(HomeView::blockFor(s, true), HomeView::StateBlock::Session);
     }
 
     void voucherFlag_data() {
@@ -137,6 +141,9 @@ private slots:
         s.source = QStringLiteral("rest");
         QVERIFY(!HomeView::showsRestWarning(s, warning));
         QVERIFY(!HomeView::showsRestWarning(std::nullopt, warning));
+        // An unreachable router has a card of its own.
+        s.source = QStringLiteral("html");
+        QVERIFY(!HomeView::showsRestWarning(s, warning, true));
     }
 
     void statsRowsOfAStatusPageReading() {
@@ -256,6 +263,8 @@ private slots:
         QTest::newRow("mailto") << "mailto:shop@example.org" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
+        // The location settings are opened by their own call, never as an address.
+        QTest::newRow("location settings") << "ms-settings:privacy-location" << false;
         QTest::newRow("does not parse") << "http://exa mple.org/%zz" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -290,8 +299,12 @@ private slots:
         });
         QVERIFY(QCoro::waitFor(UrlLauncher::open(address)));
         QVERIFY(!QCoro::waitFor(UrlLauncher::open(QStringLiteral("ftp://example.org"))));
+        // The one address outside http(s): Windows' location privacy settings, as it is.
+        QVERIFY(QCoro::waitFor(UrlLauncher::openLocationSettings()));
         UrlLauncher::setLaunchFunction({});
-        QCOMPARE(launched, QList<QUrl>{QUrl(address)});
+        QCOMPARE(launched, (QList<QUrl>{QUrl(address),
+                                        QUrl(QStringLiteral("ms-settings:privacy-location"))}));
+        QCOMPARE(launched.last().toString(), QStringLiteral("ms-settings:privacy-location"));
     }
 
     void toolkitLocale() {

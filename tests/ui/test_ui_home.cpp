@@ -59,6 +59,8 @@ private slots:
                  ui.themeColor(QStringLiteral("muted")));
         QVERIFY(ui.connectionButton(QStringLiteral("connect")));
         QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
+        // Before any login nothing has failed: no warning card.
+        QVERIFY(!ui.shown(QStringLiteral("restWarning")));
     }
 
     void connectedBlock() {

@@ -132,6 +132,55 @@ QList<Shot> shots() {
          }},
         {QStringLiteral("home-rest-warning"), [](UiFixture& ui) { return startSession(ui); },
          [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
+        {QStringLiteral("home-unreachable"),
+         [](UiFixture& ui) {
+             // The router switched off mid-session: the last figures, and when they were read.
+             if (!startSession(ui))
+                 return false;
+             ui.sim.setApiRefused(true);
+             ui.sim.setWebRefused(true);
+             ui.refresh();
+             return ui.waitShown(QStringLiteral("routerUnreachable"));
+         }},
+        {QStringLiteral("home-unreachable-no-session"),
+         [](UiFixture& ui) {
+             if (!ui.waitShown(QStringLiteral("emptyState")))
+                 return false;
+             ui.sim.setApiRefused(true);
+             ui.sim.setWebRefused(true);
+             ui.refresh();
+             return ui.waitShown(QStringLiteral("routerUnreachable"));
+         }},
+        {QStringLiteral("connect-wifi-wait"),
+         [](UiFixture& ui) {
+             // Away from the zone's network, which never comes up: the wait and its Cancel.
+             if (!ui.waitFor([&] { return ui.controller()->isPolling(); }))
+                 return false;
+             ui.refresh();
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    ui.click(ui.connectionButton(QStringLiteral("connect"))) &&
+                    ui.waitShown(QStringLiteral("connectingCancel"));
+         },
+         [](UiOptions& o) {
+             o.netshState =
+                 QJsonObject{{QStringLiteral("currentSsid"), QString()},
+                             {QStringLiteral("inRange"), QJsonArray{ZoneConfig::shipped().ssid}},
+                             {QStringLiteral("connectAfterPolls"), -1}};
+         },
+         [](UiFixture& ui) {
+             // The attempt must not outlive this fixture's Wi-Fi service: cancel it, and
+             // wait until it no longer looks at the adapter.
+             const QImage picture = ui.grab();
+             ui.controller()->cancelWifiConnect();
+             ui.waitFor([&] {
+                 const qsizetype before = ui.netsh->calls().size();
+                 ui.settle(200);
+                 return ui.netsh->calls().size() == before;
+             });
+             return picture;
+         }},
+        {QStringLiteral("connect-location"), [](UiFixture& ui) { return openConnectDialog(ui); },
+         [](UiOptions& o) { o.netshState[QStringLiteral("locationDenied")] = true; }},
         {QStringLiteral("connect-voucher"), [](UiFixture& ui) { return openConnectDialog(ui); }},
         {QStringLiteral("connect-member"),
          [](UiFixture& ui) {

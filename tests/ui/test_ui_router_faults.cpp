@@ -1,0 +1,145 @@
+// The home screen and the connect flow when the zone misbehaves, offscreen over the zone
+// simulator and the fake netsh: a router that cannot be reached, a Wi-Fi wait that is
+// cancelled or typed through, a refused location access, and a login while a slow poll
+// reading is under way.
+
+#include "ui_fixture.h"
+
+#include "data/repositories/hotspot_repository.h"
+#include "providers/session_controller.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+// Not on the zone's network; the zone's own network is in range and comes up after
+// `polls` looks at the adapter (-1: never).
+QJsonObject awayFromTheZone(const QString& ssid, int polls) {
+    return QJsonObject{{QStringLiteral("currentSsid"), QString()},
+                       {QStringLiteral("inRange"), QJsonArray{ssid}},
+                       {QStringLiteral("connectAfterPolls"), polls}};
+}
+
+int adapterPolls(const UiFixture& ui) {
+    return int(ui.netsh->commands().count(QStringLiteral("wlan show interfaces")));
+}
+} // namespace
+
+class UiRouterFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Switched off mid-session: the session's figures stay with the time they were read,
+    // the router is said to be unreachable (not "Déconnecté"), and Retry reads again.
+    void unreachableRouterKeepsTheLastFigures() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        const QString timeLeft = ui.text(QStringLiteral("heroTimeLeft"));
+        const QString readAt = ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"));
+
+        ui.sim.setApiRefused(true);
+        ui.sim.setWebRefused(true);
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("routerUnreachable")));
+        QCOMPARE(ui.text(QStringLiteral("routerUnreachableTitle")),
+                 ui.tr(QStringLiteral("router_unreachable")));
+        QCOMPARE(ui.text(QStringLiteral("lastRead")), ui.tr(QStringLiteral("last_read")) + readAt);
+        QVERIFY(ui.shown(QStringLiteral("sessionHero")));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), timeLeft);
+        for (const char* hidden : {"statusBanner", "restWarning", "errorLine"})
+            QVERIFY2(!ui.shown(QString::fromLatin1(hidden)), hidden);
+
+        ui.sim.setApiRefused(false);
+        ui.sim.setWebRefused(false);
+        QVERIFY(ui.click(QStringLiteral("retryButton")));
+        QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 10000));
+        QVERIFY(ui.shown(QStringLiteral("sessionHero")));
+    }
+
+    // Cancel ends the Wi-Fi wait at once: no message, no connect dialog, no more polling.
+    void cancelEndsTheWifiWait() {
+        UiOptions options;
+        options.netshState = awayFromTheZone(ZoneConfig::shipped().ssid, -1);
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        // The automatic attempt at start finds no network either: read the session by hand.
+        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("connectingCancel")));
+        QVERIFY(ui.waitFor([&] { return ui.netsh->commands().filter("wlan connect").size() > 0; }));
+
+        QVERIFY(ui.click(QStringLiteral("connectingCancel")));
+        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
+        QVERIFY(ui.waitFor([&] {
+            const int before = adapterPolls(ui);
+            ui.settle(200);
+            return adapterPolls(ui) == before;
+        }));
+        QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
+        QVERIFY(ui.snackBarTexts().isEmpty());
+    }
+
+    // A code typed while the Wi-Fi step runs is in the voucher field when the dialog opens.
+    void typingDuringTheWifiWaitIsKept() {
+        UiOptions options;
+        options.netshState = awayFromTheZone(ZoneConfig::shipped().ssid, 25);
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState"), 15000));
+        ui.netsh->set(QStringLiteral("currentSsid"), QString());
+        ui.netsh->set(QStringLiteral("statusPolls"), 0);
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("connectingDialog")));
+        ui.typeText(QStringLiteral("VXKX"));
+        ui.pressKey(Qt::Key_Backspace);
+        ui.typeText(QStringLiteral("QTP"));
+        QVERIFY(ui.waitShown(QStringLiteral("voucherField"), 15000));
+        QCOMPARE(ui.text(QStringLiteral("voucherField")), UiFixture::demoVoucher());
+    }
+
+    // Without location access the user is told why, and can still log in.
+    void refusedLocationAccessIsSaid() {
+        UiOptions options;
+        options.netshState[QStringLiteral("locationDenied")] = true;
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.shown(QStringLiteral("connectNotice")));
+        QCOMPARE(ui.text(QStringLiteral("connectNoticeText")),
+                 ui.tr(QStringLiteral("wifi_location_denied")));
+#ifdef Q_OS_WIN
+        QVERIFY(ui.shown(QStringLiteral("locationSettingsButton")));
+#else
+        QVERIFY(!ui.shown(QStringLiteral("locationSettingsButton")));
+#endif
+    }
+
+    // A poll reading held open (every API exchange dripped until its deadline) while the
+    // voucher is submitted: the dialog closes on the login's own outcome and says so.
+    void loginDuringASlowPollReading() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        ui.holder->repository()->apiClient->exchangeTimeout = milliseconds(400);
+        ui.sim.setApiDripInterval(milliseconds(50));
+        ui.sim.setApiFault(HotspotSim::ApiFault::Drip);
+        ui.controller()->refresh();
+        QVERIFY(ui.controller()->isRefreshing());
+
+        ui.typeText(UiFixture::demoVoucher());
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 15000));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->isRefreshing(); }, 15000));
+        QVERIFY(ui.controller()->snapshot()->connected);
+    }
+};
+
+QTEST_MAIN(UiRouterFaultsTest)
+#include "test_ui_router_faults.moc"
