@@ -106,12 +106,17 @@ struct FaultCase {
     At at;
     bool apiRefused = false;
     bool webRefused = false;
+    bool byAddress = false; // no remembered name: the user is looked up by address first
 };
 
 const FaultCase kFaults[] = {
     {"login-silent", "login reply never comes", Fault::Silent, At::LoginReply},
     {"reply-silent", "reply falls silent after a row", Fault::Silent, At::CommandReply},
     {"drip", "reply dripped, one byte a second", Fault::Drip, At::CommandReply},
+    {"drip-by-address", "the same, user found by address", Fault::Drip, At::CommandReply, false,
+     false, true},
+    {"silent-by-address", "login silent, user found by address", Fault::Silent, At::LoginReply,
+     false, false, true},
     {"half-word", "half a word, then silence", Fault::HalfWord, At::CommandReply},
     {"close", "closed in mid-reply", Fault::CloseMidReply, At::CommandReply},
     {"reset", "reset in mid-row", Fault::ResetMidRow, At::CommandReply},
@@ -121,6 +126,11 @@ const FaultCase kFaults[] = {
     {"api-refused", "API refused, pages answer", Fault::None, At::LoginReply, true},
     {"all-refused", "router switched off (all refused)", Fault::None, At::LoginReply, true, true},
 };
+
+// The simulator's session is at 127.0.0.1, which is where this computer is then.
+QCoro::Task<std::optional<QString>> thisComputer(QString) {
+    co_return QStringLiteral("127.0.0.1");
+}
 
 int runFault(const FaultCase& c) {
     HotspotSim sim;
@@ -135,10 +145,13 @@ int runFault(const FaultCase& c) {
     RouterosApiClient client; // the shipped limits
     client.port = sim.apiPort();
     HotspotRepository repository(&client, &parser, nullptr);
+    if (c.byAddress)
+        repository.localIpForGateway = &thisComputer;
+    const QString voucher = c.byAddress ? QString() : kVoucher;
     const QString gateway = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
 
     // One healthy reading first, so Qt's and the client's own set-up is in "before".
-    QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, kVoucher));
+    QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
 
     sim.setApiFault(c.fault, c.at);
     sim.setApiRefused(c.apiRefused);
@@ -147,7 +160,7 @@ int runFault(const FaultCase& c) {
     QElapsedTimer timer;
     timer.start();
     const SessionSnapshot snapshot =
-        QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, kVoucher));
+        QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
     const double seconds = double(timer.elapsed()) / 1000.0;
     const Bench::Memory after = Bench::memory();
 
