@@ -3,6 +3,7 @@
 
 #include "event_loop_checker.h"
 #include "log_capture.h"
+#include "services/hotspot_wifi_service.h"
 #include "services/unmanaged_wifi_service.h"
 
 #include <QSignalSpy>
@@ -28,6 +29,18 @@ QString routerosSeconds(int s) {
 void refresh(SessionController& c) {
     QCoro::waitFor(c.refresh());
 }
+
+// A Wi-Fi service whose every attempt ends with `result`.
+class ScriptedWifi : public HotspotWifiService {
+public:
+    std::optional<QString> result;
+    QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork>) override {
+        co_return result;
+    }
+    QCoro::Task<> revalidate(QList<SavedNetwork>) override { co_return; }
+    QCoro::Task<std::optional<QString>> currentSsid() override { co_return std::nullopt; }
+    void cancel() override {}
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Readings)
@@ -376,6 +389,40 @@ private slots:
         QCOMPARE(portal.statusRequests, 1);
         QVERIFY(c.snapshot() && c.snapshot()->connected);
         QCOMPARE(c.property("wifiNotice").toString(), c.tr(QStringLiteral("wifi_unmanaged")));
+    }
+
+    // What each end of the Wi-Fi step gives the screen, and whether the session is read:
+    // without location access it still is (the computer may be on the zone already).
+    void ensureWifiOutcomes_data() {
+        QTest::addColumn<QString>("key"); // empty: on a zone network
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("refreshed");
+        QTest::newRow("joined") << "" << true << false << true;
+        QTest::newRow("not in range") << "wifi_not_in_range" << false << true << false;
+        QTest::newRow("connect failed") << "wifi_connect_failed" << false << true << false;
+        QTest::newRow("location refused") << "wifi_location_denied" << false << true << true;
+        QTest::newRow("cancelled") << "wifi_cancelled" << false << false << false;
+    }
+    void ensureWifiOutcomes() {
+        QFETCH(QString, key);
+        QFETCH(bool, success);
+        QFETCH(bool, shown);
+        QFETCH(bool, refreshed);
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        ZoneConfig zone = localZone(portal.gateway());
+        zone.networks = {SavedNetwork{QStringLiteral("Vorla-Zone"), QString()}};
+        ScriptedWifi wifi;
+        if (!key.isEmpty())
+            wifi.result = key;
+        SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
+
+        const CommandResult result = QCoro::waitFor(c.ensureWifiConnected());
+        QCOMPARE(result.success, success);
+        QCOMPARE(result.key, key);
+        QCOMPARE(result.message, shown ? c.tr(key) : QString());
+        QCOMPARE(portal.statusRequests, refreshed ? 1 : 0);
     }
 
     void voucherExpiryWithoutAKnownDateStaysFalse() {
