@@ -4,8 +4,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/prctl.h>
+
+#include <csignal>
 
 namespace {
 
@@ -29,6 +34,11 @@ QString pythonWithDbusmock() {
             return python;
     }
     return {};
+}
+
+// The bus and the mock end with the test program, even when it crashes.
+void endWithParent(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 } // namespace
@@ -58,6 +68,7 @@ bool NetworkManagerMock::startBus(QString* why) {
     // A bus of the session kind on a socket in a folder of this test only.
     _address = QStringLiteral("unix:path=") + _dir.filePath(QStringLiteral("bus"));
     _daemon = std::make_unique<QProcess>();
+    endWithParent(*_daemon);
     _daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _daemon->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                             QStringLiteral("--nopidfile"), QStringLiteral("--address=") + _address,
@@ -84,13 +95,16 @@ bool NetworkManagerMock::_nameOwned() const {
 bool NetworkManagerMock::start(QString* why) {
     stop();
     _mockProcess = std::make_unique<QProcess>();
+    endWithParent(*_mockProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), _address);
     _mockProcess->setProcessEnvironment(environment);
     _mockProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _mockProcess->setStandardOutputFile(QProcess::nullDevice());
+    _logPath = _dir.filePath(QStringLiteral("mock-%1.log").arg(++_starts));
     _mockProcess->start(_python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                  QStringLiteral("--template"), QStringLiteral("networkmanager")});
+                                  QStringLiteral("--template"), QStringLiteral("networkmanager"),
+                                  QStringLiteral("--logfile"), _logPath});
     if (!QTest::qWaitFor(
             [this] { return _nameOwned() || _mockProcess->state() == QProcess::NotRunning; },
             kStartLimitMs) ||
@@ -188,6 +202,13 @@ void NetworkManagerMock::addMethod(const QString& path, const QString& interface
                                    const QString& name, const QString& in, const QString& out,
                                    const QString& code) {
     _mock(path, QStringLiteral("AddMethod"), {interface, name, in, out, code});
+}
+
+int NetworkManagerMock::logCount(const QString& text) const {
+    QFile log(_logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QString::fromUtf8(log.readAll()).count(text));
 }
 
 QList<QVariantList> NetworkManagerMock::calls(const QString& path, const QString& method) {

@@ -52,6 +52,9 @@ public:
                    const QString& in, const QString& out, const QString& code);
     // The arguments of every call of a method of the object, in order.
     QList<QVariantList> calls(const QString& path, const QString& method);
+    // How many lines of the mock's own log (every call it received, property reads
+    // included) hold the text.
+    int logCount(const QString& text) const;
 
 private:
     QDBusMessage _mock(const QString& path, const QString& method, const QVariantList& arguments);
@@ -62,4 +65,6 @@ private:
     std::unique_ptr<QProcess> _mockProcess;
     QString _python;
     QString _address;
+    QString _logPath;
+    int _starts = 0;
 };

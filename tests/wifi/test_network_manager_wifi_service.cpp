@@ -33,6 +33,19 @@ QList<SavedNetwork> zone(const QList<QPair<QString, QString>>& networks) {
     return result;
 }
 
+const QString kSlowActivation =
+    QStringLiteral("/org/freedesktop/NetworkManager/ActiveConnection/slow");
+
+// An AddAndActivateConnection whose activation stays "activating" until the test says.
+QString slowActivation() {
+    return "objects['/org/freedesktop'].AddObject('" + kSlowActivation +
+           "', 'org.freedesktop.NetworkManager.Connection.Active', "
+           "{'State': dbus.UInt32(1)}, [])\n"
+           "ret = (dbus.ObjectPath('/org/freedesktop/NetworkManager/Settings/slow'), "
+           "dbus.ObjectPath('" +
+           kSlowActivation + "'))";
+}
+
 QString path(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
 }
@@ -267,19 +280,35 @@ private slots:
             QVERIFY(std::chrono::milliseconds(timer.elapsed()) < limit);
     }
 
+    // An activation that comes up later is seen when NetworkManager says so, not at the
+    // next look (two minutes apart here).
+    void activationIsSeenWhenItComesUp() {
+        const QString device = _nm.addWifiDevice();
+        _nm.addAccessPoint(device, "one", "Vorla-Zone");
+        _nm.addMethod(NetworkManagerMock::kManager, kManagerInterface, kAddAndActivate,
+                      "a{sa{sv}}oo", "oo", slowActivation());
+        auto service = makeService(10min);
+        service->pollInterval = 2min;
+
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::Task<Maybe> attempt = service->ensureConnected(zone({{"Vorla-Zone", ""}}));
+        // Once the service has read the activation's state, it can only learn of the
+        // change from the signal.
+        QTRY_VERIFY_WITH_TIMEOUT(_nm.logCount("Get " + kSlowActivation) > 0, 30000);
+        _nm.setProperty(kSlowActivation, "org.freedesktop.NetworkManager.Connection.Active",
+                        "State", 2u);
+        QCOMPARE(QCoro::waitFor(std::move(attempt)), Maybe());
+        QVERIFY(std::chrono::milliseconds(timer.elapsed()) < 1min);
+    }
+
     // Cancel during the wait for an activation: the attempt ends, and the activation
     // is withdrawn so that the network does not come up later.
     void cancelWithdrawsThePendingActivation() {
         const QString device = _nm.addWifiDevice();
         _nm.addAccessPoint(device, "one", "Vorla-Zone");
         _nm.addMethod(NetworkManagerMock::kManager, kManagerInterface, kAddAndActivate,
-                      "a{sa{sv}}oo", "oo",
-                      "objects['/org/freedesktop'].AddObject("
-                      "'/org/freedesktop/NetworkManager/ActiveConnection/slow', "
-                      "'org.freedesktop.NetworkManager.Connection.Active', "
-                      "{'State': dbus.UInt32(1)}, [])\n"
-                      "ret = (dbus.ObjectPath('/org/freedesktop/NetworkManager/Settings/slow'), "
-                      "dbus.ObjectPath('/org/freedesktop/NetworkManager/ActiveConnection/slow'))");
+                      "a{sa{sv}}oo", "oo", slowActivation());
         auto service = makeService(10min);
 
         QCoro::Task<Maybe> attempt = service->ensureConnected(zone({{"Vorla-Zone", ""}}));

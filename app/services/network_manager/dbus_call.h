@@ -14,6 +14,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <coroutine>
+#include <memory>
+
 #include <utility>
 
 // Connection settings as NetworkManager exchanges them: setting name → key → value.
@@ -49,8 +52,8 @@ DBusSettings dbusSettings(const QVariant& value);
 std::pair<uint, uint> dbusUintPair(const QVariant& value);
 
 // Tells when a property of the watched objects may have changed: any of their
-// PropertiesChanged or StateChanged signals, whatever its interface, emits changed().
-// Watchers re-read what they wait for; the signal only saves them a poll.
+// PropertiesChanged or StateChanged signals, whatever its interface. Waiters re-read what
+// they wait for; the signal only saves them a poll.
 class DBusChangeWatch : public QObject {
     Q_OBJECT
 
@@ -58,8 +61,23 @@ public:
     DBusChangeWatch(QDBusConnection bus, QString service, QStringList paths);
     ~DBusChangeWatch() override;
 
-signals:
-    void changed();
+    // Suspends the awaiting coroutine until the next change or until `limit` has passed.
+    // The timer and the resumption belong to the awaiter in the waiting frame and reach it
+    // only through a weak reference, however many signals and time-outs come at once.
+    class Wait {
+    public:
+        Wait(DBusChangeWatch* watch, Duration limit);
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter);
+        // True when a change came, false when the limit passed first.
+        bool await_resume() const noexcept;
+
+        struct State;
+
+    private:
+        std::shared_ptr<State> _state;
+    };
+    Wait next(Duration limit) { return Wait(this, limit); }
 
 private slots:
     void _onSignal(const QDBusMessage& message);
@@ -68,4 +86,5 @@ private:
     QDBusConnection _bus;
     QString _service;
     QStringList _paths;
+    std::weak_ptr<Wait::State> _waiting;
 };

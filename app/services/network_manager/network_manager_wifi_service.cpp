@@ -6,8 +6,6 @@
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
 
-#include <QCoro/QCoroSignal>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -182,8 +180,7 @@ QCoro::Task<> NetworkManagerWifiService::_scan(QString device, quint64 attempt) 
             co_return;
         if (elapsedOf(waited) >= scanTimeout)
             break;
-        co_await qCoro(&watch, &DBusChangeWatch::changed,
-                       nextWait(pollInterval, scanTimeout, waited));
+        co_await watch.next(nextWait(pollInterval, scanTimeout, waited));
     }
     qCDebug(lcVorla).noquote() << "NetworkManagerWifi.scan error: no result within the limit";
 }
@@ -339,8 +336,7 @@ NetworkManagerWifiService::_waitActivated(QString active, QString device, bool o
         }
         if (elapsedOf(waited) >= connectTimeout)
             break;
-        co_await qCoro(&watch, &DBusChangeWatch::changed,
-                       nextWait(pollInterval, connectTimeout, waited));
+        co_await watch.next(nextWait(pollInterval, connectTimeout, waited));
     }
     if (!ended)
         qCDebug(lcVorla).noquote()
