@@ -1,6 +1,7 @@
 // hotspot_sim: the zone's router on this machine, for the demo and the end-to-end tests.
 //   hotspot_sim --listen 127.0.0.1 --http-port N --api-port M [--config zone.json]
 //               [--legacy-api-login] [--empty-reply-style] [--no-chap] [--traffic BYTES]
+//               [--api-fault NAME [--api-fault-at login|command] [--drip-ms N]] [--api-refused]
 // Port 0 lets the system choose; the line printed at start names the ports in use.
 #include "hotspot_sim.h"
 
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -22,6 +24,18 @@ int refuse(const QString& why) {
     std::fputs(qPrintable(QStringLiteral("hotspot_sim: ") + why + QLatin1Char('\n')), stderr);
     return 2;
 }
+
+// The faults by the names the command line takes.
+const QList<QPair<QString, HotspotSim::ApiFault>> kFaults{
+    {QStringLiteral("silent"), HotspotSim::ApiFault::Silent},
+    {QStringLiteral("close"), HotspotSim::ApiFault::CloseMidReply},
+    {QStringLiteral("half-word"), HotspotSim::ApiFault::HalfWord},
+    {QStringLiteral("huge-word"), HotspotSim::ApiFault::HugeWord},
+    {QStringLiteral("reset"), HotspotSim::ApiFault::ResetMidRow},
+    {QStringLiteral("drip"), HotspotSim::ApiFault::Drip},
+    {QStringLiteral("endless-rows"), HotspotSim::ApiFault::EndlessRows},
+    {QStringLiteral("endless-row"), HotspotSim::ApiFault::EndlessSentence},
+};
 
 QString hostText(const QHostAddress& address) {
     return address.protocol() == QAbstractSocket::IPv6Protocol
@@ -61,8 +75,26 @@ int main(int argc, char* argv[]) {
         QStringLiteral("traffic"),
         QStringLiteral("Bytes each session downloads per second (a tenth as much up)."),
         QStringLiteral("bytes"), QStringLiteral("0"));
+    QStringList faultNames;
+    for (const auto& [name, fault] : kFaults)
+        faultNames.append(name);
+    const QCommandLineOption faultOption(QStringLiteral("api-fault"),
+                                         QStringLiteral("Misbehave on the API: ") +
+                                             faultNames.join(QStringLiteral(", ")) + u'.',
+                                         QStringLiteral("name"));
+    const QCommandLineOption faultAtOption(
+        QStringLiteral("api-fault-at"),
+        QStringLiteral("Which replies the fault strikes: login or command (the default)."),
+        QStringLiteral("replies"), QStringLiteral("command"));
+    const QCommandLineOption dripOption(QStringLiteral("drip-ms"),
+                                        QStringLiteral("Milliseconds per byte of a dripped reply."),
+                                        QStringLiteral("ms"), QStringLiteral("1000"));
+    const QCommandLineOption refusedOption(
+        QStringLiteral("api-refused"),
+        QStringLiteral("Refuse API connections (the API service is off); the pages answer."));
     parser.addOptions({listenOption, httpOption, apiOption, configOption, legacyOption, emptyOption,
-                       noChapOption, trafficOption});
+                       noChapOption, trafficOption, faultOption, faultAtOption, dripOption,
+                       refusedOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(listenOption));
@@ -81,6 +113,21 @@ int main(int argc, char* argv[]) {
     if (!trafficOk || traffic < 0)
         return refuse(QStringLiteral("--traffic takes a number of bytes"));
 
+    std::optional<HotspotSim::ApiFault> fault;
+    for (const auto& [name, value] : kFaults)
+        if (parser.value(faultOption) == name)
+            fault = value;
+    if (parser.isSet(faultOption) && !fault)
+        return refuse(QStringLiteral("--api-fault takes one of: ") +
+                      faultNames.join(QStringLiteral(", ")));
+    const QString faultAt = parser.value(faultAtOption);
+    if (faultAt != QLatin1String("login") && faultAt != QLatin1String("command"))
+        return refuse(QStringLiteral("--api-fault-at takes login or command"));
+    bool dripOk = false;
+    const int dripMs = parser.value(dripOption).toInt(&dripOk);
+    if (!dripOk || dripMs < 1)
+        return refuse(QStringLiteral("--drip-ms takes a number of milliseconds from 1"));
+
     HotspotSim sim;
     if (parser.isSet(configOption)) {
         QString error;
@@ -97,6 +144,12 @@ int main(int argc, char* argv[]) {
         return refuse(QStringLiteral("cannot listen for HTTP on port %1").arg(httpPort));
     if (!sim.listenApi(address, apiPort))
         return refuse(QStringLiteral("cannot listen for the API on port %1").arg(apiPort));
+    if (fault)
+        sim.setApiFault(*fault, faultAt == QLatin1String("login")
+                                    ? HotspotSim::ApiFaultAt::LoginReply
+                                    : HotspotSim::ApiFaultAt::CommandReply);
+    sim.setApiDripInterval(std::chrono::milliseconds(dripMs));
+    sim.setApiRefused(parser.isSet(refusedOption));
 
     QObject::connect(&sim, &HotspotSim::sessionStarted, [](const QString& user) {
         say(QStringLiteral("hotspot_sim: session started for ") + user);
