@@ -7,8 +7,11 @@
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono;
@@ -359,6 +362,31 @@ private slots:
         QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_not_in_range"))});
         QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
         QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
+    }
+
+    // No netsh and no system bus: Se connecter says that Wi-Fi is left to the user and
+    // still opens the connect dialog.
+    void withoutAWayToManageWifiTheConnectFlowGoesOn() {
+        QTemporaryDir nothing;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+        });
+        qputenv("PATH", QFile::encodeName(nothing.path()));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+                "unix:path=" + QFile::encodeName(nothing.filePath(QStringLiteral("no-bus"))));
+        UiOptions options;
+        options.fakeNetsh = false;
+        UiFixture ui;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("connectDialog")));
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_unmanaged"))});
     }
 };
 

@@ -89,7 +89,8 @@ bool UiFixture::start(const UiOptions& options) {
     QJsonObject netshState = options.netshState;
     if (!netshState.contains(QLatin1String("currentSsid")))
         netshState[QStringLiteral("currentSsid")] = zone.ssid;
-    netsh = std::make_unique<FakeNetsh>(netshState);
+    if (options.fakeNetsh)
+        netsh = std::make_unique<FakeNetsh>(netshState);
 
     {
         QSettings seed(settingsPath(), QSettings::IniFormat);

@@ -30,6 +30,9 @@ struct UiOptions {
     enum class Api { Right, WrongPassword, None } api = Api::Right;
     // What the fake adapter reports; the zone's main SSID by default.
     QJsonObject netshState;
+    // Without the fake netsh on PATH the program picks its Wi-Fi service as on a computer
+    // without netsh.
+    bool fakeNetsh = true;
     // A purchase page of the zone; empty hides the purchase card.
     QString purchaseUrl = QStringLiteral("https://wifizone.vorla.example/#paiement-en-ligne");
     // The view's height: the window's own 780, or less where a small screen limits it.
