@@ -17,6 +17,8 @@
 // frame, and the resumption is posted through a weak reference to it: nothing can reach
 // the frame once it is gone, whichever of the socket and the limit comes first.
 // The caller looks at the socket itself before waiting: news already there is not news.
+// The limit counts from construction. Await it once, as a named local: GCC 12 copies an
+// awaiter handed to co_await as a temporary.
 class SocketWait {
 public:
     SocketWait(QAbstractSocket* socket, Duration limit);
