@@ -1,6 +1,7 @@
 #include "network_manager_mock.h"
 
 #include "fake_netsh_fixture.h"
+#include "log_capture.h"
 #include "services/network_manager/dbus_call.h"
 #include "services/network_manager/network_manager_wifi_service.h"
 #include "services/network_manager/system_bus_wifi_service.h"
@@ -268,11 +269,15 @@ private slots:
         const Duration limit = waitsForTheLimit ? Duration(300ms) : Duration(1min);
         auto service = makeService(limit);
 
+        LogCapture log;
         QElapsedTimer timer;
         timer.start();
         const Maybe result = QCoro::waitFor(service->ensureConnected(
             zone({{"Vorla-Zone", "passphrase-1"}, {"Vorla-5G", "passphrase-2"}})));
         QCOMPARE(result, expected);
+        // Each failure has its line, and no line carries a passphrase.
+        QVERIFY(log.count("NetworkManagerWifi.activate") >= 1);
+        QVERIFY(!log.contains("passphrase-"));
         QCOMPARE(int(_nm.calls(NetworkManagerMock::kManager, kAddAndActivate).size()), attempts);
         if (waitsForTheLimit)
             QVERIFY(std::chrono::milliseconds(timer.elapsed()) >= attempts * limit);

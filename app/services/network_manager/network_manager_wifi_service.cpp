@@ -338,22 +338,23 @@ NetworkManagerWifiService::_waitActivated(QString active, QString device, bool o
             break;
         co_await watch.next(nextWait(pollInterval, connectTimeout, waited));
     }
-    if (!ended)
-        qCDebug(lcVorla).noquote()
-            << "NetworkManagerWifi.activate error: " + active + " not activated within the limit";
-    if (open)
-        co_return Outcome::Failed;
-
     // A refused passphrase: NetworkManager asks for another one (and waits for it), or gave
     // up for want of one.
     const DBusReply deviceState = co_await dbusProperty(_bus, kService, device, kDevice,
                                                         QStringLiteral("State"), callTimeout);
-    if (deviceState.ok() && deviceState.first().toUInt() == kDeviceNeedAuth)
-        co_return Outcome::WrongPassphrase;
     const DBusReply reason = co_await dbusProperty(_bus, kService, device, kDevice,
                                                    QStringLiteral("StateReason"), callTimeout);
+    const uint state = deviceState.ok() ? deviceState.first().toUInt() : 0;
     const uint why = reason.ok() ? dbusUintPair(reason.first()).second : 0;
-    if (ended && (why == kReasonNoSecrets || why == kReasonSupplicantDisconnect))
+    const QString how =
+        ended ? QStringLiteral(" ended") : QStringLiteral(" not activated within the limit");
+    qCDebug(lcVorla).noquote()
+        << "NetworkManagerWifi.activate error: " + active + how +
+               QStringLiteral(" (device state %1, reason %2)").arg(state).arg(why);
+    if (open)
+        co_return Outcome::Failed;
+    if (state == kDeviceNeedAuth ||
+        (ended && (why == kReasonNoSecrets || why == kReasonSupplicantDisconnect)))
         co_return Outcome::WrongPassphrase;
     co_return Outcome::Failed;
 }
