@@ -106,7 +106,9 @@ QCoro::Task<> SessionController::_syncCurrentSsid() {
 QCoro::Task<CommandResult> SessionController::ensureWifiConnected() {
     if (_networks.isEmpty())
         co_return CommandResult{.success = true};
+    ++_wifiAttempts;
     const std::optional<QString> key = co_await _wifi->ensureConnected(_networks);
+    --_wifiAttempts;
     if (key && *key == WifiResult::cancelled)
         co_return CommandResult{.key = *key};
     // Without location access nothing can be said about the Wi-Fi; the computer may well be
@@ -138,8 +140,11 @@ QCoro::Task<CommandResult> SessionController::connect(QString username, QString 
         co_await _storage->saveVoucher(_voucher);
         _isVoucher = isVoucher;
         co_await _storage->saveIsVoucher(isVoucher);
-        if (!_networks.isEmpty())
+        if (!_networks.isEmpty()) {
+            ++_wifiAttempts;
             co_await _wifi->revalidate(_networks);
+            --_wifiAttempts;
+        }
         co_await _refresh();
     }
     // The outcome is this login's, verified on the status page by the login service; a

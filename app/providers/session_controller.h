@@ -92,6 +92,8 @@ public:
     bool routerUnreachable() const { return _routerUnreachable; }
     const std::optional<QDateTime>& lastReadAt() const { return _lastReadAt; }
     bool isRefreshing() const { return _refreshRunning; }
+    // A Wi-Fi attempt of this controller is under way.
+    bool isJoiningWifi() const { return _wifiAttempts > 0; }
 
     // Commands.
     QCoro::Task<> refresh();
@@ -188,6 +190,7 @@ private:
     quint64 _refreshGeneration = 0;
     // True while a refresh runs; refreshEnded() is sent when it ends.
     bool _refreshRunning = false;
+    int _wifiAttempts = 0;
     std::optional<Duration> _lastTimeLeft;
     std::optional<Duration> _lastUptime;
     bool _alerted50 = false;

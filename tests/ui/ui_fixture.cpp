@@ -54,7 +54,8 @@ UiFixture::~UiFixture() {
     // before they go, or it would resume inside a client that is gone.
     if (SessionController* c = holder ? controller() : nullptr) {
         c->stopPolling();
-        QTest::qWaitFor([c] { return !c->loading(); }, 30000);
+        c->cancelWifiConnect();
+        QTest::qWaitFor([c] { return !c->loading() && !c->isJoiningWifi(); }, 30000);
     }
     view.reset();
     Clock::setNowFunction({});

@@ -166,18 +166,6 @@ QList<Shot> shots() {
                  QJsonObject{{QStringLiteral("currentSsid"), QString()},
                              {QStringLiteral("inRange"), QJsonArray{ZoneConfig::shipped().ssid}},
                              {QStringLiteral("connectAfterPolls"), -1}};
-         },
-         [](UiFixture& ui) {
-             // The attempt must not outlive this fixture's Wi-Fi service: cancel it, and
-             // wait until it no longer looks at the adapter.
-             const QImage picture = ui.grab();
-             ui.controller()->cancelWifiConnect();
-             ui.waitFor([&] {
-                 const qsizetype before = ui.netsh->calls().size();
-                 ui.settle(200);
-                 return ui.netsh->calls().size() == before;
-             });
-             return picture;
          }},
         {QStringLiteral("connect-location"), [](UiFixture& ui) { return openConnectDialog(ui); },
          [](UiOptions& o) { o.netshState[QStringLiteral("locationDenied")] = true; }},

@@ -164,8 +164,7 @@ constexpr Entry kFrench[] = {
                        u"connexion wifi, puis réessayez."},
     {u"router_unreachable", u"Le routeur de la zone est injoignable"},
     {u"router_unreachable_hint", u"Ni l'API ni la page de statut du hotspot ne répondent. Vérifiez "
-                                 u"que l'ordinateur est sur le WiFi de la zone. Les chiffres "
-                                 u"affichés sont ceux de la dernière lecture."},
+                                 u"que l'ordinateur est sur le WiFi de la zone."},
     {u"last_read", u"dernière lecture "},
     {u"retry", u"Réessayer"},
     {u"pricing", u"Tarifs"},
@@ -352,8 +351,7 @@ constexpr Entry kEnglish[] = {
      u"Unable to fetch the information right now. Check your wifi connection, then try again."},
     {u"router_unreachable", u"The zone's router cannot be reached"},
     {u"router_unreachable_hint", u"Neither the API nor the hotspot's status page is answering. "
-                                 u"Make sure this computer is on the zone's WiFi. The figures "
-                                 u"shown are from the last reading."},
+                                 u"Make sure this computer is on the zone's WiFi."},
     {u"last_read", u"last read "},
     {u"retry", u"Retry"},
     {u"pricing", u"Pricing"},
@@ -546,8 +544,7 @@ constexpr Entry kMalagasy[] = {
                        u"fifandraisanao wifi, dia andramo indray."},
     {u"router_unreachable", u"Tsy tratra ny router an'ny faritra"},
     {u"router_unreachable_hint", u"Tsy mamaly na ny API na ny pejin'ny satan'ny hotspot. Hamarino "
-                                 u"fa mifandray amin'ny WiFi an'ny faritra ity solosaina ity. Ny "
-                                 u"isa aseho dia avy amin'ny famakiana farany."},
+                                 u"fa mifandray amin'ny WiFi an'ny faritra ity solosaina ity."},
     {u"last_read", u"famakiana farany "},
     {u"retry", u"Andramo indray"},
     {u"pricing", u"Sarany"},
