@@ -131,6 +131,8 @@ private slots:
         ui.controller()->refresh();
         QVERIFY(ui.controller()->isRefreshing());
 
+        QVERIFY(
+            ui.waitFor([&] { return ui.item(QStringLiteral("voucherField"))->hasActiveFocus(); }));
         ui.typeText(UiFixture::demoVoucher());
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 15000));
