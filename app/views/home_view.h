@@ -17,7 +17,7 @@
 class HomeView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(StateBlock stateBlock READ stateBlock NOTIFY changed)
+    Q_PROPERTY(HomeView::StateBlock stateBlock READ stateBlock NOTIFY changed)
     Q_PROPERTY(bool isVoucher READ isVoucher NOTIFY changed)
     Q_PROPERTY(QString zoneName READ zoneName NOTIFY changed)
     Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY changed)

@@ -6,6 +6,7 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 namespace {
@@ -19,7 +20,13 @@ QHttpServerResponse html(const QByteArray& body) {
 
 QHttpServerResponse redirect(const QString& location) {
     QHttpServerResponse response(Status::Found);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QHttpHeaders headers;
+    headers.append(QHttpHeaders::WellKnownHeader::Location, location.toUtf8());
+    response.setHeaders(std::move(headers));
+#else
     response.setHeader(QByteArrayLiteral("Location"), location.toUtf8());
+#endif
     return response;
 }
 
@@ -85,12 +92,16 @@ HotspotWebServer::HotspotWebServer(HotspotSim& sim) : _sim(sim) {
 }
 
 bool HotspotWebServer::listen(const QHostAddress& address, quint16 port) {
-    _port = _server.listen(address, port);
-    if (_port == 0) {
+    // A server of our own, bound to the HTTP server: the one way both Qt 6.4 and later offer.
+    auto* tcp = new QTcpServer(&_server);
+    if (!tcp->listen(address, port)) {
+        delete tcp;
         qCDebug(lcHotspotSim).noquote() << "HotspotWebServer.listen error: cannot listen on"
                                         << address.toString() << "port" << port;
         return false;
     }
+    _server.bind(tcp);
+    _port = tcp->serverPort();
     return true;
 }
 
