@@ -12,14 +12,19 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 // Set before the first registry command of the run and never cleared, so that
 // overlapping attempts switch probing off only once.
 bool g_captivePortalDetectionDisabled = false;
 
-const QString kNetsh = QStringLiteral("netsh");
-const QString kReg = QStringLiteral("reg");
 const QString kAddress = QStringLiteral("address");
 const QString kDnsServers = QStringLiteral("dnsservers");
 const QString kRegistryInternet =
@@ -93,12 +98,27 @@ WindowsWifiService::WindowsWifiService(Duration connectTimeout,
     : connectTimeout(connectTimeout),
       _runner(runner ? std::move(runner) : std::make_shared<SystemProcessRunner>()) {}
 
+QString WindowsWifiService::systemProgram(const QString& name) {
+#ifdef Q_OS_WIN
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    const QString systemFolder =
+        length > 0 && length < MAX_PATH
+            ? QString::fromWCharArray(folder, int(length))
+            : qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows")) +
+                  QStringLiteral("\\System32");
+    return systemFolder + QLatin1Char('\\') + name + QStringLiteral(".exe");
+#else
+    return name;
+#endif
+}
+
 void WindowsWifiService::resetCaptivePortalDetectionForTests() {
     g_captivePortalDetectionDisabled = false;
 }
 
 QCoro::Task<std::optional<ProcessResult>> WindowsWifiService::_netsh(QStringList arguments) {
-    ProcessRun run = co_await _runner->run(kNetsh, arguments, processTimeout);
+    ProcessRun run = co_await _runner->run(netshProgram, arguments, processTimeout);
     if (!run.result) {
         qCDebug(lcVorla).noquote()
             << "WindowsWifi.netsh " + arguments.join(QLatin1Char(' ')) + " error: " + run.error;
@@ -114,7 +134,7 @@ QCoro::Task<> WindowsWifiService::_disableCaptivePortalDetection() {
 
     for (const QStringList& arguments : registryCommands()) {
         // Without administrator rights reg answers "access denied"; that is not looked at.
-        const ProcessRun run = co_await _runner->run(kReg, arguments, processTimeout);
+        const ProcessRun run = co_await _runner->run(regProgram, arguments, processTimeout);
         if (!run.result)
             qCDebug(lcVorla).noquote()
                 << "WindowsWifi: reg " + arguments.at(3) + " error: " + run.error;

@@ -28,6 +28,14 @@ public:
     Duration processTimeout = std::chrono::seconds(10);
     // The pause between two looks at the current SSID while a connection comes up.
     Duration pollInterval = std::chrono::milliseconds(750);
+    // The programs started as netsh and reg. On Windows they are the system's own, by full
+    // path: a bare name would be looked up in folders that others may write to.
+    QString netshProgram = systemProgram(QStringLiteral("netsh"));
+    QString regProgram = systemProgram(QStringLiteral("reg"));
+
+    // The full path of a program in the Windows system folder; elsewhere the bare name,
+    // which PATH resolves.
+    static QString systemProgram(const QString& name);
 
     // Forgets that probing was switched off, so that a test can watch it happen again.
     static void resetCaptivePortalDetectionForTests();

@@ -48,6 +48,8 @@ private slots:
             {"inRange", QJsonArray{"Vorla-WifiZone-0305550199"}},
         });
         ControllerStack stack(simZone(sim));
+        stack.wifi.netshProgram = netsh.netshProgram();
+        stack.wifi.regProgram = netsh.regProgram();
         SessionController& c = *stack.controller;
         LogCapture log;
 

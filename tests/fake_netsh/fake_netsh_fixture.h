@@ -21,17 +21,9 @@ public:
         : _oldPath(qgetenv("PATH")), _oldState(qgetenv("FAKE_NETSH_STATE")) {
         QDir dir(_dir.path());
         dir.mkdir(QStringLiteral("bin"));
-        const QString suffix =
-#ifdef Q_OS_WIN
-            QStringLiteral(".exe");
-#else
-            QString();
-#endif
-        QFile::copy(QStringLiteral(VORLA_FAKE_NETSH_PROGRAM),
-                    binDir() + QStringLiteral("/netsh") + suffix);
+        QFile::copy(QStringLiteral(VORLA_FAKE_NETSH_PROGRAM), netshProgram());
         if (tools == NetshAndReg)
-            QFile::copy(QStringLiteral(VORLA_FAKE_NETSH_PROGRAM),
-                        binDir() + QStringLiteral("/reg") + suffix);
+            QFile::copy(QStringLiteral(VORLA_FAKE_NETSH_PROGRAM), regProgram());
         setState(state);
         qputenv("FAKE_NETSH_STATE", QFile::encodeName(statePath()));
         qputenv("PATH", QFile::encodeName(QDir::toNativeSeparators(binDir())) +
@@ -52,6 +44,15 @@ public:
     QString binDir() const {
         return _dir.filePath(QStringLiteral("bin"));
     }
+    // The full paths of the copies: what a test hands the Wi-Fi service, so that on Windows
+    // it never reaches the system's own tools.
+    QString netshProgram() const {
+        return QDir::toNativeSeparators(binDir() + QStringLiteral("/netsh") + exeSuffix());
+    }
+    QString regProgram() const {
+        return QDir::toNativeSeparators(binDir() + QStringLiteral("/reg") + exeSuffix());
+    }
+
     QString statePath() const {
         return _dir.filePath(QStringLiteral("state.json"));
     }
@@ -124,6 +125,14 @@ public:
     }
 
 private:
+    static QString exeSuffix() {
+#ifdef Q_OS_WIN
+        return QStringLiteral(".exe");
+#else
+        return QString();
+#endif
+    }
+
     QTemporaryDir _dir;
     QByteArray _oldPath;
     QByteArray _oldState;

@@ -144,6 +144,8 @@ void UiFixture::_shortenTimeLimits() {
         wifi->connectTimeout = seconds(2);
         wifi->pollInterval = milliseconds(20);
         wifi->processTimeout = seconds(5);
+        wifi->netshProgram = netsh->netshProgram();
+        wifi->regProgram = netsh->regProgram();
     }
 }
 

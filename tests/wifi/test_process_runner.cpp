@@ -25,7 +25,7 @@ private slots:
                                     "`id`; rm -x",
                                     "\\\"",
                                     "*"};
-        const ProcessRun run = QCoro::waitFor(runner.run(QStringLiteral("netsh"), arguments, 5s));
+        const ProcessRun run = QCoro::waitFor(runner.run(fake.netshProgram(), arguments, 5s));
         QVERIFY2(run.result, qPrintable(run.error));
         QCOMPARE(fake.calls(), QList<QStringList>{QStringList{"netsh"} + arguments});
     }
@@ -34,7 +34,7 @@ private slots:
         FakeNetsh fake(QJsonObject{{"language", "fr"}});
         SystemProcessRunner runner;
         const ProcessRun run = QCoro::waitFor(runner.run(
-            QStringLiteral("netsh"), {"wlan", "show", "profile", "name=\"Absent\""}, 5s));
+            fake.netshProgram(), {"wlan", "show", "profile", "name=\"Absent\""}, 5s));
         QVERIFY(run.result);
         QCOMPARE(run.result->exitCode, 1);
         QCOMPARE(run.result->standardOutput,
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(run.error.isEmpty());
 
         fake.set("regFails", true);
-        const ProcessRun reg = QCoro::waitFor(runner.run(QStringLiteral("reg"), {"add", "X"}, 5s));
+        const ProcessRun reg = QCoro::waitFor(runner.run(fake.regProgram(), {"add", "X"}, 5s));
         QVERIFY(reg.result);
         QCOMPARE(reg.result->exitCode, 1);
         QCOMPARE(reg.result->standardError, QStringLiteral("ERROR: Access is denied.\r\n"));
@@ -55,7 +55,7 @@ private slots:
         SystemProcessRunner runner;
         QElapsedTimer elapsed;
         elapsed.start();
-        const ProcessRun run = QCoro::waitFor(runner.run(QStringLiteral("reg"), {"add"}, 30s));
+        const ProcessRun run = QCoro::waitFor(runner.run(fake.regProgram(), {"add"}, 30s));
         QVERIFY(!run.result);
         QVERIFY(!run.error.isEmpty());
         QVERIFY2(elapsed.elapsed() < 10000, "a failed start waited for the time limit");
@@ -67,19 +67,19 @@ private slots:
         FakeNetsh fake(QJsonObject{{"hang", QJsonArray{"netsh wlan connect"}}, {"hangMs", 300}});
         auto runner = std::make_unique<SystemProcessRunner>();
         const ProcessRun hung = QCoro::waitFor(
-            runner->run(QStringLiteral("netsh"), {"wlan", "connect", "name=\"A\""}, 100ms));
+            runner->run(fake.netshProgram(), {"wlan", "connect", "name=\"A\""}, 100ms));
         QVERIFY(!hung.result);
         QCOMPARE(hung.error, QStringLiteral("no answer within 100 ms"));
 
         const ProcessRun next = QCoro::waitFor(
-            runner->run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"}, 5s));
+            runner->run(fake.netshProgram(), {"wlan", "show", "interfaces"}, 5s));
         QVERIFY(next.result);
         QCOMPARE(next.result->exitCode, 0);
 
         // Once it has finished, the left-behind process is released.
         QTRY_COMPARE(runner->runningCount(), 0);
         const ProcessRun again = QCoro::waitFor(
-            runner->run(QStringLiteral("netsh"), {"wlan", "connect", "name=\"A\""}, 50ms));
+            runner->run(fake.netshProgram(), {"wlan", "connect", "name=\"A\""}, 50ms));
         QVERIFY(!again.result);
         QElapsedTimer elapsed;
         elapsed.start();

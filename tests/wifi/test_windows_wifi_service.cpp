@@ -62,8 +62,11 @@ class TestWindowsWifiService : public QObject {
 
     // A wait that must run out takes 300 ms; one that ends in success may take longer
     // on a busy machine without slowing the test.
-    std::unique_ptr<WindowsWifiService> makeService(Duration connectTimeout = 300ms) {
+    std::unique_ptr<WindowsWifiService> makeService(const FakeNetsh& fake,
+                                                    Duration connectTimeout = 300ms) {
         auto service = std::make_unique<WindowsWifiService>(connectTimeout);
+        service->netshProgram = fake.netshProgram();
+        service->regProgram = fake.regProgram();
         service->pollInterval = 20ms;
         service->processTimeout = 5s;
         return service;
@@ -72,9 +75,27 @@ class TestWindowsWifiService : public QObject {
 private slots:
     void init() { WindowsWifiService::resetCaptivePortalDetectionForTests(); }
 
+    // The system's own tools, by full path, never a program found on PATH.
+    void systemToolsByFullPath() {
+        const WindowsWifiService service;
+#ifdef Q_OS_WIN
+        for (const auto& [program, name] : {std::pair{service.netshProgram, "netsh.exe"},
+                                            std::pair{service.regProgram, "reg.exe"}}) {
+            QVERIFY2(QDir::isAbsolutePath(program), qPrintable(program));
+            QVERIFY2(program.endsWith(QStringLiteral("\\System32\\") + QLatin1String(name),
+                                      Qt::CaseInsensitive),
+                     qPrintable(program));
+            QVERIFY2(QFileInfo::exists(program), qPrintable(program));
+        }
+#else
+        QCOMPARE(service.netshProgram, QStringLiteral("netsh"));
+        QCOMPARE(service.regProgram, QStringLiteral("reg"));
+#endif
+    }
+
     void emptyListRunsNothing() {
         FakeNetsh fake;
-        auto service = makeService();
+        auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected({})), Maybe());
         QVERIFY(fake.calls().isEmpty());
     }
@@ -99,7 +120,7 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QStringList, zone);
         FakeNetsh fake(QJsonObject{{"language", language}, {"currentSsid", current}});
-        auto service = makeService();
+        auto service = makeService(fake);
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks(zone))), Maybe());
         const QList<QStringList> expected =
@@ -117,7 +138,7 @@ private slots:
                                    {"inRange", array({"Vorla Zone"})},
                                    {"connectAfterPolls", 1},
                                    {"dhcp", false}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({" Vorla Zone "}))), Maybe());
@@ -151,7 +172,7 @@ private slots:
                                    {"profiles", array({"Zone A", "Zone B", "Zone C"})},
                                    {"visible", array({"Zone A", "Zone B", "Zone C"})},
                                    {"inRange", array({"Zone B", "Zone C"})}});
-        auto service = makeService(60s);
+        auto service = makeService(fake, 60s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B", "Zone C"}))),
@@ -187,7 +208,7 @@ private slots:
         FakeNetsh fake(QJsonObject{{"language", language},
                                    {"currentSsid", "Neighbour"},
                                    {"visible", array({"Neighbour", "Caf\u00e9 du coin"})}});
-        auto service = makeService(60s);
+        auto service = makeService(fake, 60s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B"}))),
@@ -203,7 +224,7 @@ private slots:
                                    {"inRange", array({"Zone"})},
                                    {"hang", array({"netsh wlan show networks"})},
                                    {"hangMs", 2000}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         service->processTimeout = 300ms;
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QVERIFY(fake.commands().contains("wlan connect name=\"Zone\""));
@@ -215,7 +236,7 @@ private slots:
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})},
                                    {"inRange", array({"Zone"})},
                                    {"connectAfterPolls", -1}});
-        auto service = makeService(60s);
+        auto service = makeService(fake, 60s);
 
         auto attempt = service->ensureConnected(networks({"Zone"}));
         QTRY_VERIFY(fake.commands().contains("wlan connect name=\"Zone\""));
@@ -231,7 +252,7 @@ private slots:
     void blankAndRefusedNetworksAreSkipped() {
         FakeNetsh fake(QJsonObject{{"refuseProfiles", array({"Broken"})},
                                    {"inRange", array({"Broken", "Good"})}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"   ", "Broken", "Good"}))),
@@ -248,7 +269,7 @@ private slots:
 
     void anExistingProfileIsKept() {
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})}, {"inRange", array({"Zone"})}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QVERIFY(fake.commands().filter("add profile").isEmpty());
     }
@@ -259,7 +280,7 @@ private slots:
                                    {"inRange", array({"Zone A"})},
                                    {"connectAfterPolls", -1},
                                    {"autoJoin", QJsonObject{{"ssid", "zone b"}, {"atPoll", 4}}}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B"}))), Maybe());
@@ -291,7 +312,7 @@ private slots:
         QFETCH(Duration, connectTimeout);
         state["currentSsid"] = "Neighbour";
         FakeNetsh fake(state);
-        auto service = makeService(connectTimeout);
+        auto service = makeService(fake, connectTimeout);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"A", "B"}))),
@@ -317,9 +338,9 @@ private slots:
     void noWirelessAdapter() {
         QFETCH(QString, language);
         FakeNetsh fake(QJsonObject{{"language", language}, {"adapter", false}});
-        auto service = makeService();
+        auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
-        QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
+        QTRY_COMPARE_WITH_TIMEOUT(fake.commands(), QStringList{"wlan show interfaces"}, 10000);
     }
 
     // Windows 11 24H2 without location permission: one log line, no network tried.
@@ -339,7 +360,7 @@ private slots:
                                    {"locationDeniedExitCode", exitCode},
                                    {"profiles", array({"Zone"})},
                                    {"inRange", array({"Zone"})}});
-        auto service = makeService();
+        auto service = makeService(fake);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone", "Zone 2"}))),
@@ -390,7 +411,7 @@ private slots:
                                    {"dhcp", dhcpOn},
                                    {"failSetAddress", failAddress},
                                    {"failSetDns", failDns}});
-        auto service = makeService();
+        auto service = makeService(fake);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
@@ -408,7 +429,7 @@ private slots:
     void noInterfaceNameSkipsDhcp() {
         FakeNetsh fake(
             QJsonObject{{"currentSsid", "Zone"}, {"interfaceName", ""}, {"dhcp", false}});
-        auto service = makeService();
+        auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
     }
@@ -418,7 +439,7 @@ private slots:
     void profileDocument() {
         const QString ssid = "Tom & Jerry's <\"5G\">";
         FakeNetsh fake(QJsonObject{{"inRange", array({ssid})}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         LogCapture log;
 
         const QList<SavedNetwork> zone{{"  " + ssid + " ", "p&ss<w>rd"}, {"Open Caf\u00e9", " "}};
@@ -466,7 +487,7 @@ private slots:
     void ssidThatXmlCannotCarryIsSkipped() {
         const QString broken = QStringLiteral("Zone\u0001");
         FakeNetsh fake(QJsonObject{{"inRange", array({broken, "Good"})}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({broken, "Good"}))), Maybe());
@@ -478,7 +499,7 @@ private slots:
 
     void openProfileDocument() {
         FakeNetsh fake(QJsonObject{{"inRange", array({"Caf\u00e9 Vorla"})}});
-        auto service = makeService(5s);
+        auto service = makeService(fake, 5s);
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected({{"Caf\u00e9 Vorla", "  "}})), Maybe());
         QCOMPARE(fake.addedProfiles(),
@@ -515,10 +536,15 @@ private slots:
                 qputenv("TMPDIR", oldTemp);
         });
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
+#ifdef Q_OS_WIN
+        const QByteArray oldTmp = qgetenv("TMP");
+        const auto restoreTmp = qScopeGuard([&oldTmp] { qputenv("TMP", oldTmp); });
+        qputenv("TMP", QFile::encodeName(QDir::toNativeSeparators(temp.path())));
+#endif
         FakeNetsh fake(QJsonObject{{"refuseProfiles", array({"Refused"})},
                                    {"inRange", array({"Refused", "Good"})},
                                    {"connectAfterPolls", -1}});
-        auto service = makeService();
+        auto service = makeService(fake);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Refused", "Good"}))),
@@ -534,11 +560,14 @@ private slots:
         QCOMPARE(files.size(), 2);
         for (const QJsonValue& added : fake.state().value("addedProfiles").toArray())
             QVERIFY(added.toObject().value("private").toBool());
+        // A program that is not awaited may start after its time limit (wine is slow to).
+        QTRY_COMPARE_WITH_TIMEOUT(fake.commands().filter("add profile").size(), 3, 10000);
         const QStringList hung = fake.commands().filter("add profile");
-        QCOMPARE(hung.size(), 3);
-        const QRegularExpression name("^filename=\"" +
-                                      QRegularExpression::escape(QDir(temp.path()).path()) +
-                                      "/vorla_wifi_\\w+\\.xml\"$");
+        const QRegularExpression name(
+            "^filename=\"" +
+            QRegularExpression::escape(
+                QDir::toNativeSeparators(QDir(temp.path()).filePath("vorla_wifi_"))) +
+            "\\w+\\.xml\"$");
         QStringList names;
         for (const QString& command : hung) {
             const QString argument = command.section(' ', 3, 3);
@@ -555,7 +584,7 @@ private slots:
     // attempt, even after they failed, and not twice for overlapping attempts.
     void registryCommandsOncePerRun() {
         FakeNetsh fake(QJsonObject{{"currentSsid", "Zone"}, {"regFails", true}});
-        auto service = makeService();
+        auto service = makeService(fake);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
@@ -567,7 +596,7 @@ private slots:
 
         WindowsWifiService::resetCaptivePortalDetectionForTests();
         fake.clearCalls();
-        auto other = makeService();
+        auto other = makeService(fake);
         auto first = service->ensureConnected(networks({"Zone"}));
         auto second = other->ensureConnected(networks({"Zone"}));
         QCOMPARE(QCoro::waitFor(std::move(first)), Maybe());
@@ -578,7 +607,7 @@ private slots:
 
     void registryFailuresAreLoggedAndPassed() {
         FakeNetsh fake(QJsonObject{{"currentSsid", "Zone"}}, FakeNetsh::NetshOnly);
-        auto service = makeService();
+        auto service = makeService(fake);
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
@@ -593,7 +622,7 @@ private slots:
     void netshNotAnswering() {
         FakeNetsh fake(
             QJsonObject{{"hang", array({"netsh wlan show interfaces"})}, {"hangMs", 2000}});
-        auto service = makeService();
+        auto service = makeService(fake);
         service->processTimeout = 200ms;
         LogCapture log;
 
@@ -624,7 +653,7 @@ private slots:
         QFETCH(QJsonObject, state);
         QFETCH(Maybe, expected);
         FakeNetsh fake(state);
-        auto service = makeService();
+        auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->currentSsid()), expected);
         QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
         QVERIFY(fake.commands("reg").isEmpty());
