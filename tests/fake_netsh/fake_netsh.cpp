@@ -31,7 +31,8 @@
 // that is coming up) and addedProfiles ({"file", "xml", "private"} of every profile file it was
 // given; private: only the owner may read or write it).
 //
-// Texts follow captures of English and French Windows 11; lines end with CR LF. Failure
+// Texts follow captures of English and French Windows 11; lines end with CR LF; on Windows
+// they are written in the console's OEM code page, as netsh does. Failure
 // messages go to standard error so that tests can see them in the service's log lines.
 
 #include <QCoreApplication>
@@ -46,6 +47,15 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -478,8 +488,23 @@ QString statePath() {
         .filePath(QStringLiteral("fake_netsh_state.json"));
 }
 
+// Windows' own tools write in the console's OEM code page; elsewhere the text is UTF-8.
+QByteArray consoleBytes(const QString& text) {
+#ifdef Q_OS_WIN
+    const std::wstring wide = text.toStdWString();
+    const int size = WideCharToMultiByte(GetOEMCP(), 0, wide.data(), int(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    QByteArray bytes(size, Qt::Uninitialized);
+    WideCharToMultiByte(GetOEMCP(), 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+#else
+    return text.toUtf8();
+#endif
+}
+
 void write(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = consoleBytes(text);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
@@ -488,6 +513,11 @@ void write(FILE* stream, const QString& text) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // The texts carry their own CR LF: no second CR from the C runtime.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QStringList args = QCoreApplication::arguments();
     QString tool = QFileInfo(args.takeFirst()).completeBaseName().toLower();
     if (tool != QLatin1String("netsh") && tool != QLatin1String("reg") && !args.isEmpty())
