@@ -27,6 +27,12 @@ QCoro::Task<bool> RouterosApiConnection::open(QString host, quint16 port) {
     socket->setReadBufferSize(kChunk);
     const Duration limit = std::min(_limits.connectTimeout, remainingOf(_deadline));
     if (!co_await connectWithin(socket.get(), host, port, limit)) {
+        // Only a connection that was made can be closed by the peer; Windows may report the
+        // close before the connection. That is a connection lost, not a router out of reach.
+        if (socket->error() == QAbstractSocket::RemoteHostClosedError) {
+            _socket = std::move(socket);
+            co_return true;
+        }
         _connectError = socket->error();
         _connectErrorText = socket->errorString();
         co_return false;
