@@ -434,6 +434,7 @@ void HotspotSim::recordApiSentence(const QStringList& words) {
             masked.append(word);
     }
     _apiSentences.append(masked);
+    emit apiSentenceReceived(masked);
     // A long demo run must not grow without end.
     if (_apiSentences.size() > 1000)
         _apiSentences.removeFirst();

@@ -166,6 +166,8 @@ public:
 signals:
     void sessionStarted(const QString& user);
     void sessionEnded(const QString& user, const QString& reason);
+    // Every sentence the API side receives, passwords masked.
+    void apiSentenceReceived(const QStringList& words);
 
 private:
     struct UserRecord {

@@ -157,6 +157,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(&sim, &HotspotSim::sessionEnded, [](const QString& user, const QString& why) {
         say(QStringLiteral("hotspot_sim: session of %1 ended (%2)").arg(user, why));
     });
+    // The API exchanges in the log, by command: what a run of the program asked the router.
+    QObject::connect(&sim, &HotspotSim::apiSentenceReceived, [](const QStringList& words) {
+        if (!words.isEmpty())
+            say(QStringLiteral("hotspot_sim: api ") + words.first());
+    });
 
     // Here the session clock follows real time, whole seconds as they pass.
     QElapsedTimer elapsed;
