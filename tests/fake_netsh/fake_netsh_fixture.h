@@ -41,9 +41,7 @@ public:
     FakeNetsh(const FakeNetsh&) = delete;
     FakeNetsh& operator=(const FakeNetsh&) = delete;
 
-    QString binDir() const {
-        return _dir.filePath(QStringLiteral("bin"));
-    }
+    QString binDir() const { return _dir.filePath(QStringLiteral("bin")); }
     // The full paths of the copies: what a test hands the Wi-Fi service, so that on Windows
     // it never reaches the system's own tools.
     QString netshProgram() const {
@@ -53,9 +51,7 @@ public:
         return QDir::toNativeSeparators(binDir() + QStringLiteral("/reg") + exeSuffix());
     }
 
-    QString statePath() const {
-        return _dir.filePath(QStringLiteral("state.json"));
-    }
+    QString statePath() const { return _dir.filePath(QStringLiteral("state.json")); }
 
     QJsonObject state() const {
         QFile file(statePath());
@@ -104,9 +100,7 @@ public:
         return result;
     }
 
-    void clearCalls() {
-        QFile::remove(statePath() + QStringLiteral(".calls"));
-    }
+    void clearCalls() { QFile::remove(statePath() + QStringLiteral(".calls")); }
 
     // The profile documents handed to "wlan add profile", as the fake read them.
     QStringList addedProfiles() const {

@@ -33,8 +33,8 @@ private slots:
     void resultCarriesExitCodeAndBothOutputs() {
         FakeNetsh fake(QJsonObject{{"language", "fr"}});
         SystemProcessRunner runner;
-        const ProcessRun run = QCoro::waitFor(runner.run(
-            fake.netshProgram(), {"wlan", "show", "profile", "name=\"Absent\""}, 5s));
+        const ProcessRun run = QCoro::waitFor(
+            runner.run(fake.netshProgram(), {"wlan", "show", "profile", "name=\"Absent\""}, 5s));
         QVERIFY(run.result);
         QCOMPARE(run.result->exitCode, 1);
         QCOMPARE(run.result->standardOutput,
@@ -71,8 +71,8 @@ private slots:
         QVERIFY(!hung.result);
         QCOMPARE(hung.error, QStringLiteral("no answer within 100 ms"));
 
-        const ProcessRun next = QCoro::waitFor(
-            runner->run(fake.netshProgram(), {"wlan", "show", "interfaces"}, 5s));
+        const ProcessRun next =
+            QCoro::waitFor(runner->run(fake.netshProgram(), {"wlan", "show", "interfaces"}, 5s));
         QVERIFY(next.result);
         QCOMPARE(next.result->exitCode, 0);
 

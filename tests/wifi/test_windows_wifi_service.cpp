@@ -431,7 +431,8 @@ private slots:
             QJsonObject{{"currentSsid", "Zone"}, {"interfaceName", ""}, {"dhcp", false}});
         auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
-        QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
+        // A program that is not awaited may start after its time limit (wine is slow to).
+        QTRY_COMPARE_WITH_TIMEOUT(fake.commands(), QStringList{"wlan show interfaces"}, 10000);
     }
 
     // Markup characters are escaped in the profile's two names and in the key, while
@@ -551,8 +552,9 @@ private slots:
                  Maybe("wifi_connect_failed"));
         fake.set("hang", array({"netsh wlan add profile"}));
         fake.set("visible", array({"Third"}));
-        fake.set("hangMs", 2000);
-        service->processTimeout = 300ms;
+        // Long enough for the commands before it to start and answer, under wine too.
+        fake.set("hangMs", 4000);
+        service->processTimeout = 1500ms;
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Third"}))),
                  Maybe("wifi_connect_failed"));
 
@@ -563,11 +565,10 @@ private slots:
         // A program that is not awaited may start after its time limit (wine is slow to).
         QTRY_COMPARE_WITH_TIMEOUT(fake.commands().filter("add profile").size(), 3, 10000);
         const QStringList hung = fake.commands().filter("add profile");
-        const QRegularExpression name(
-            "^filename=\"" +
-            QRegularExpression::escape(
-                QDir::toNativeSeparators(QDir(temp.path()).filePath("vorla_wifi_"))) +
-            "\\w+\\.xml\"$");
+        const QRegularExpression name("^filename=\"" +
+                                      QRegularExpression::escape(QDir::toNativeSeparators(
+                                          QDir(temp.path()).filePath("vorla_wifi_"))) +
+                                      "\\w+\\.xml\"$");
         QStringList names;
         for (const QString& command : hung) {
             const QString argument = command.section(' ', 3, 3);
