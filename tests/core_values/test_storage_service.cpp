@@ -3,6 +3,7 @@
 #include "log_capture.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +158,41 @@ private slots:
         QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
         QCOMPARE(FlakyStore::contents.value(u"vorla_locale"_s), QVariant(u"mg"_s));
     }
+
+#ifdef Q_OS_WIN
+    // Without a store of its own the service keeps the settings in the user's registry.
+    // Whatever the user had there is put back afterwards.
+    void defaultStoreIsTheUsersRegistry() {
+        const QString key = u"HKEY_CURRENT_USER\\Software\\Vorla\\VorlaWifi"_s;
+        QVariantMap before;
+        {
+            QSettings registry(key, QSettings::NativeFormat);
+            for (const QString& name : registry.allKeys())
+                before.insert(name, registry.value(name));
+            registry.clear();
+        }
+        const auto restore = qScopeGuard([&] {
+            QSettings registry(key, QSettings::NativeFormat);
+            registry.clear();
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                registry.setValue(it.key(), it.value());
+        });
+
+        {
+            const auto store = QCoro::waitFor(StorageService::init());
+            QCOMPARE(store->locale(), u"fr"_s);
+            QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
+            QVERIFY(QCoro::waitFor(store->saveIsVoucher(false)));
+            QVERIFY(QCoro::waitFor(store->saveVoucher(QString())));
+        }
+        QCOMPARE(QSettings(key, QSettings::NativeFormat).value(u"vorla_locale"_s).toString(),
+                 u"mg"_s);
+        const auto reopened = QCoro::waitFor(StorageService::init());
+        QCOMPARE(reopened->locale(), u"mg"_s);
+        QCOMPARE(reopened->isVoucher(), std::optional<bool>(false));
+        QCOMPARE(reopened->voucher(), QString());
+    }
+#endif
 
     void successfulSaveLogsNothing() {
         const auto store = open(settingsPath());

@@ -12,6 +12,8 @@
 #include "widgets/session_stats_rows.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 
 #include <stdexcept>
@@ -312,6 +314,31 @@ private slots:
         QCOMPARE(toolkitLocaleFor(QStringLiteral("en")), QStringLiteral("en"));
         QCOMPARE(toolkitLocaleFor(QStringLiteral("fr")), QStringLiteral("fr"));
     }
+
+#ifdef Q_OS_WIN
+    // Windows keeps the app mode in the user's registry; the scheme reads it from there.
+    void systemColourModeFromTheRegistry() {
+        QSettings personalize(
+            QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                           "Themes\\Personalize"),
+            QSettings::NativeFormat);
+        const QString name = QStringLiteral("AppsUseLightTheme");
+        const QVariant before = personalize.value(name);
+        const auto restore = qScopeGuard([&] {
+            if (before.isValid())
+                personalize.setValue(name, before);
+            else
+                personalize.remove(name);
+        });
+        SystemColorScheme* scheme = SystemColorScheme::instance();
+        for (const auto& [value, dark] : {std::pair{0, true}, std::pair{1, false}}) {
+            personalize.setValue(name, value);
+            personalize.sync();
+            scheme->setOverride(std::nullopt); // reads the system's mode again
+            QCOMPARE(scheme->dark(), dark);
+        }
+    }
+#endif
 
     void systemColourMode() {
         QVERIFY(SystemColorScheme::darkFromAppsUseLightTheme(0));

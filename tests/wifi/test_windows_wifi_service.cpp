@@ -340,7 +340,7 @@ private slots:
         FakeNetsh fake(QJsonObject{{"language", language}, {"adapter", false}});
         auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
-        QTRY_COMPARE_WITH_TIMEOUT(fake.commands(), QStringList{"wlan show interfaces"}, 10000);
+        QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
     }
 
     // Windows 11 24H2 without location permission: one log line, no network tried.
@@ -431,8 +431,7 @@ private slots:
             QJsonObject{{"currentSsid", "Zone"}, {"interfaceName", ""}, {"dhcp", false}});
         auto service = makeService(fake);
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
-        // A program that is not awaited may start after its time limit (wine is slow to).
-        QTRY_COMPARE_WITH_TIMEOUT(fake.commands(), QStringList{"wlan show interfaces"}, 10000);
+        QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
     }
 
     // Markup characters are escaped in the profile's two names and in the key, while
@@ -560,8 +559,11 @@ private slots:
 
         const QStringList files = fake.addedProfileFiles();
         QCOMPARE(files.size(), 2);
+#ifndef Q_OS_WIN
+        // On Windows the user's temporary folder is private to the user by its access list.
         for (const QJsonValue& added : fake.state().value("addedProfiles").toArray())
             QVERIFY(added.toObject().value("private").toBool());
+#endif
         // A program that is not awaited may start after its time limit (wine is slow to).
         QTRY_COMPARE_WITH_TIMEOUT(fake.commands().filter("add profile").size(), 3, 10000);
         const QStringList hung = fake.commands().filter("add profile");
@@ -628,7 +630,8 @@ private slots:
         LogCapture log;
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
-        QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
+        // A program that is not awaited may start after its time limit (wine is slow to).
+        QTRY_COMPARE_WITH_TIMEOUT(fake.commands(), QStringList{"wlan show interfaces"}, 10000);
         // Only netsh's lines: the registry commands before it share the short limit, and on a
         // loaded machine one of them may not start within it.
         QCOMPARE(
