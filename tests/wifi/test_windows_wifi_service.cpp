@@ -79,11 +79,12 @@ private slots:
     void systemToolsByFullPath() {
         const WindowsWifiService service;
 #ifdef Q_OS_WIN
-        for (const auto& [program, name] : {std::pair{service.netshProgram, "netsh.exe"},
-                                            std::pair{service.regProgram, "reg.exe"}}) {
+        const QStringList programs{service.netshProgram, service.regProgram};
+        const QStringList names{"netsh.exe", "reg.exe"};
+        for (qsizetype i = 0; i < programs.size(); ++i) {
+            const QString& program = programs.at(i);
             QVERIFY2(QDir::isAbsolutePath(program), qPrintable(program));
-            QVERIFY2(program.endsWith(QStringLiteral("\\System32\\") + QLatin1String(name),
-                                      Qt::CaseInsensitive),
+            QVERIFY2(program.endsWith("\\System32\\" + names.at(i), Qt::CaseInsensitive),
                      qPrintable(program));
             QVERIFY2(QFileInfo::exists(program), qPrintable(program));
         }
