@@ -1,7 +1,7 @@
 #include "app_main.h"
 #include "main_window.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QQmlEngine>
 
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     attachConsole();
     const ComApartment com;
 #endif
-    QApplication application(argc, argv); // widgets: the notification-area icon and its menu
+    QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vorla_wifi/vorla_wifi.ico")));

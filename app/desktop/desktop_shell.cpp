@@ -46,7 +46,7 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
                            StorageService* storage, QWindow* window, QObject* parent)
     : QObject(parent), quit([] { QCoreApplication::quit(); }), _controller(controller),
       _notifications(notifications), _storage(storage), _window(window), _status(controller),
-      _trayAvailable(TrayIcon::systemTrayAvailable()) {
+      _trayAvailable(_tray.systemTrayAvailable()) {
     currentShell() = this;
     // Closing the window decides itself whether the program ends (see eventFilter); the
     // floating widget must not keep it alive either.

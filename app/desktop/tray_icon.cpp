@@ -2,81 +2,133 @@
 
 #include "desktop/status_icon.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformmenu.h>
+#include <qpa/qplatformsystemtrayicon.h>
+#include <qpa/qplatformtheme.h>
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     connect(&_open, &QAction::triggered, this, &TrayIcon::openRequested);
     connect(&_refresh, &QAction::triggered, this, &TrayIcon::refreshRequested);
     connect(&_connection, &QAction::triggered, this, &TrayIcon::connectionRequested);
     connect(&_quit, &QAction::triggered, this, &TrayIcon::quitRequested);
-    // The icon and its menu are widgets: only a QApplication can have them.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+
+    QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    if (!theme)
         return;
-    _menu = std::make_unique<QMenu>();
-    _menu->addAction(&_open);
-    _menu->addAction(&_refresh);
-    _menu->addAction(&_connection);
-    _menu->addSeparator();
-    _menu->addAction(&_quit);
-    _icon = std::make_unique<QSystemTrayIcon>(statusIcon(_state));
-    _icon->setContextMenu(_menu.get());
-    connect(_icon.get(), &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+    _icon.reset(theme->createPlatformSystemTrayIcon());
+    if (!_icon)
+        return;
+    connect(_icon.get(), &QPlatformSystemTrayIcon::activated, this,
+            [this](QPlatformSystemTrayIcon::ActivationReason reason) {
+                if (reason == QPlatformSystemTrayIcon::Trigger ||
+                    reason == QPlatformSystemTrayIcon::DoubleClick)
                     emit openRequested();
             });
-    connect(_icon.get(), &QSystemTrayIcon::messageClicked, this, &TrayIcon::openRequested);
+    connect(_icon.get(), &QPlatformSystemTrayIcon::messageClicked, this, &TrayIcon::openRequested);
+    _buildMenu();
 }
 
 TrayIcon::~TrayIcon() {
-    // The icon goes before the menu it shows.
+    if (_icon && _installed)
+        _icon->cleanup();
+    // Entries leave the menu before it goes, the menu before the icon that shows it.
+    for (auto& [item, action] : _items)
+        if (_menu)
+            _menu->removeMenuItem(item.get());
+    _items.clear();
+    _menu.reset();
     _icon.reset();
 }
 
-bool TrayIcon::systemTrayAvailable() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QSystemTrayIcon::isSystemTrayAvailable();
+void TrayIcon::_buildMenu() {
+    _menu.reset(_icon->createMenu());
+    if (!_menu)
+        _menu.reset(QGuiApplicationPrivate::platformTheme()->createPlatformMenu());
+    if (!_menu)
+        return;
+    for (QAction* action :
+         {&_open, &_refresh, &_connection, static_cast<QAction*>(nullptr), &_quit}) {
+        std::unique_ptr<QPlatformMenuItem> item(_menu->createMenuItem());
+        if (!item)
+            return;
+        item->setTag(reinterpret_cast<quintptr>(item.get()));
+        item->setEnabled(true);
+        item->setVisible(true);
+        if (action)
+            connect(item.get(), &QPlatformMenuItem::activated, action, &QAction::trigger);
+        else
+            item->setIsSeparator(true);
+        _menu->insertMenuItem(item.get(), nullptr);
+        _items.emplace_back(std::move(item), action);
+    }
+}
+
+void TrayIcon::_syncTexts() {
+    if (!_menu)
+        return;
+    for (auto& [item, action] : _items) {
+        if (!action)
+            continue;
+        item->setText(action->text());
+        _menu->syncMenuItem(item.get());
+    }
+    _menu->syncSeparatorsCollapsible(false);
+}
+
+bool TrayIcon::systemTrayAvailable() const {
+    return _icon && _icon->isSystemTrayAvailable();
 }
 
 void TrayIcon::setVisible(bool visible) {
     _visible = visible;
-    if (_icon)
-        _icon->setVisible(visible);
-}
-
-bool TrayIcon::isVisible() const {
-    return _visible;
+    if (!_icon || visible == _installed)
+        return;
+    if (visible) {
+        _icon->init();
+        _icon->updateIcon(statusIcon(_state));
+        _icon->updateToolTip(_toolTip);
+        if (_menu)
+            _icon->updateMenu(_menu.get());
+    } else {
+        _icon->cleanup();
+    }
+    _installed = visible;
 }
 
 void TrayIcon::setState(DesktopStatus::State state) {
     if (state == _state)
         return;
     _state = state;
-    if (_icon)
-        _icon->setIcon(statusIcon(state));
+    if (_installed)
+        _icon->updateIcon(statusIcon(state));
 }
 
 void TrayIcon::setToolTip(const QString& text) {
+    if (text == _toolTip)
+        return;
     _toolTip = text;
-    if (_icon)
-        _icon->setToolTip(text);
-}
-
-QString TrayIcon::toolTip() const {
-    return _toolTip;
+    if (_installed)
+        _icon->updateToolTip(text);
 }
 
 void TrayIcon::setTexts(const QString& open, const QString& refresh, const QString& connection,
                         const QString& quit) {
+    if (_open.text() == open && _refresh.text() == refresh && _connection.text() == connection &&
+        _quit.text() == quit)
+        return;
     _open.setText(open);
     _refresh.setText(refresh);
     _connection.setText(connection);
     _quit.setText(quit);
+    _syncTexts();
 }
 
 bool TrayIcon::showMessage(const QString& title, const QString& body) {
-    if (!_icon || !_visible || !QSystemTrayIcon::supportsMessages())
+    if (!_installed || !_icon->supportsMessages())
         return false;
-    _icon->showMessage(title, body, statusIcon(_state));
+    _icon->showMessage(title, body, statusIcon(_state), QPlatformSystemTrayIcon::Information,
+                       10000);
     return true;
 }
