@@ -44,7 +44,9 @@ QString appIconFile() {
 
 DesktopShell::DesktopShell(SessionController* controller, NotificationService* notifications,
                            StorageService* storage, QWindow* window, QObject* parent)
-    : QObject(parent), quit([] { QCoreApplication::quit(); }), _controller(controller),
+    // exit(), not quit(): quit() first asks every window to close, and the main window
+    // refuses while the icon is up.
+    : QObject(parent), quit([] { QCoreApplication::exit(0); }), _controller(controller),
       _notifications(notifications), _storage(storage), _window(window), _status(controller),
       _trayAvailable(_tray.systemTrayAvailable()) {
     currentShell() = this;
@@ -73,7 +75,10 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
         openMainWindow();
         emit connectionToggleRequested();
     });
-    connect(&_tray, &TrayIcon::quitRequested, this, [this] { quit(); });
+    connect(&_tray, &TrayIcon::quitRequested, this, [this] {
+        _quitting = true;
+        quit();
+    });
     connect(&_status, &DesktopStatus::stateChanged, this, &DesktopShell::_apply);
     connect(&_status, &DesktopStatus::tooltipChanged, this,
             [this] { _tray.setToolTip(_status.tooltip()); });
@@ -165,7 +170,11 @@ void DesktopShell::present(const QString& title, const QString& body,
 bool DesktopShell::eventFilter(QObject* watched, QEvent* event) {
     if (watched != _window || event->type() != QEvent::Close)
         return QObject::eventFilter(watched, event);
+    // Ending: the window closes for good.
+    if (_quitting)
+        return false;
     if (!trayShown()) {
+        _quitting = true;
         quit();
         return false;
     }

@@ -78,4 +78,5 @@ private:
     FreedesktopNotifier* _notifier = nullptr;
     bool _trayAvailable = false;
     bool _noticeShown = false;
+    bool _quitting = false;
 };

@@ -62,8 +62,15 @@ private slots:
         }
         QTRY_COMPARE(log.count(QStringLiteral("FreedesktopNotifier.present error")), 1);
 
+        // Ending, the window may close for good (an application's quit asks it to).
+        bool closed = false;
+        s.shell->quit = [&] {
+            ++s.quits;
+            closed = ui.view->close();
+        };
         s.shell->tray()->quitAction()->trigger();
         QCOMPARE(s.quits, 1);
+        QVERIFY(closed);
     }
 
     void closingEndsTheProgramWithoutTheIcon_data() {
