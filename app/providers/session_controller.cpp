@@ -9,8 +9,6 @@
 #include "services/hotspot_wifi_service.h"
 #include "services/storage_service.h"
 
-#include <QCoroSignal>
-
 #include <cmath>
 #include <exception>
 
@@ -208,8 +206,8 @@ void SessionController::_onPollTick() {
 QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     // One refresh at a time. A command's refresh waits for the one under way and then reads
     // afresh, so what it reports is read after the command's own login or logout.
-    while (_refreshRunning)
-        co_await qCoro(this, &SessionController::refreshEnded);
+    if (_refreshRunning)
+        co_await RefreshTurn{this};
     _refreshRunning = true;
     ++_refreshGeneration;
     _loading = true;
@@ -245,9 +243,17 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
         qCDebug(lcVorla).noquote() << "SessionController.refresh error: " + failure;
     }
     _loading = false;
-    _refreshRunning = false;
     emit changed();
-    emit refreshEnded();
+    // The turn goes to the refresh that waited longest, on the next turn of the event
+    // loop, so that no tick slips in between; without one it is free.
+    if (_refreshWaiters.empty()) {
+        _refreshRunning = false;
+    } else {
+        const std::coroutine_handle<> next = _refreshWaiters.front();
+        _refreshWaiters.pop_front();
+        QMetaObject::invokeMethod(
+            this, [next] { next.resume(); }, Qt::QueuedConnection);
+    }
     co_return stored;
 }
 

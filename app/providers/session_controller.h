@@ -12,7 +12,8 @@
 #include <QVariant>
 
 #include <chrono>
-#include <memory>
+#include <coroutine>
+#include <deque>
 #include <optional>
 
 class AlertSink;
@@ -133,8 +134,6 @@ public:
 
 signals:
     void changed();
-    // A refresh ended; a refresh that waits for its turn resumes on it.
-    void refreshEnded();
 
 private:
     QVariantMap zoneVariant() const;
@@ -188,8 +187,18 @@ private:
 
     QTimer* _pollTimer = nullptr;
     quint64 _refreshGeneration = 0;
-    // True while a refresh runs; refreshEnded() is sent when it ends.
+    // True while a refresh runs, or while the turn passes to the next one waiting.
     bool _refreshRunning = false;
+    std::deque<std::coroutine_handle<>> _refreshWaiters;
+    // Suspends a refresh until the one under way hands it the turn.
+    struct RefreshTurn {
+        SessionController* controller;
+        bool await_ready() const noexcept { return !controller->_refreshRunning; }
+        void await_suspend(std::coroutine_handle<> waiter) {
+            controller->_refreshWaiters.push_back(waiter);
+        }
+        void await_resume() const noexcept {}
+    };
     int _wifiAttempts = 0;
     std::optional<Duration> _lastTimeLeft;
     std::optional<Duration> _lastUptime;
