@@ -213,8 +213,8 @@ void HotspotLoginTest::noSessionAfterThreeChecks() {
         QCoro::waitFor(login.login(server.gateway(), kUser, kPassword));
 
     QCOMPARE(result, (HotspotLoginResult{false, std::nullopt, kLoginRefused}));
-    // Three pauses of 50 ms; Qt's coarse timers may fire up to 5 % early.
-    QVERIFY(clock.elapsed() >= 140);
+    // Three pauses of 50 ms, none of them shorter: the pause never ends early.
+    QVERIFY(clock.elapsed() >= 150);
     QCOMPARE(server.count(QStringLiteral("/status")), 3);
     // The answer to the post is only logged, never followed.
     QCOMPARE(server.count(QStringLiteral("/welcome")), 0);

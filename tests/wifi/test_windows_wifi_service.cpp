@@ -4,6 +4,7 @@
 #include "log_capture.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -164,6 +165,19 @@ private slots:
                                       "source=dhcp"}));
         QVERIFY(log.lines().contains("WindowsWifi: adaptateur \"Wi-Fi 2\" passé en DHCP"));
         QCOMPARE(fake.state().value("currentSsid").toString(), "Vorla Zone");
+    }
+
+    // Each look at the adapter that does not show the network yet is followed by a whole
+    // pause, never a shorter one.
+    void connectionWaitPausesInFull() {
+        FakeNetsh fake(QJsonObject{
+            {"profiles", array({"Zone"})}, {"inRange", array({"Zone"})}, {"connectAfterPolls", 3}});
+        auto service = makeService(fake, 60s);
+        service->pollInterval = 40ms;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
+        QVERIFY(clock.elapsed() >= 3 * 40);
     }
 
     // Zone A is listed by the scan but refuses the connect request: the next network is
