@@ -38,6 +38,15 @@ private slots:
         row("minutes beside milliseconds", QStringLiteral("2m5ms"), 120005);
         row("weekly voucher time left", QStringLiteral("6d23h59m"),
             (6 * 86400 + 23 * 3600 + 59 * 60) * 1000LL);
+        // Figures too large for a duration stop at the longest one instead of wrapping
+        // round to a negative time left.
+        const qint64 longest = duration_cast<milliseconds>(Duration::max()).count();
+        row("week count at the 64-bit limit", QStringLiteral("9223372036854775807w"), longest);
+        row("clock hours past the limit", QStringLiteral("9999999999999999:0:0"), longest);
+        row("seconds past the limit", QStringLiteral("9300000000000s"), longest);
+        row("digits past 64 bits", QStringLiteral("99999999999999999999999d"), longest);
+        row("milliseconds past the limit", QStringLiteral("1d9223372036854775807ms"), longest);
+        row("largest that fits", QStringLiteral("9000000000000s"), 9'000'000'000'000'000LL);
     }
     void parse() {
         QFETCH(QVariant, text);
@@ -81,6 +90,17 @@ private slots:
                                                   << QDateTime(QDate(2025, 1, 1), QTime(8, 0));
         QTest::newRow("non-numeric field")
             << QVariant(QStringLiteral("jan/1x/2024 10:30:00")) << QDateTime();
+        QTest::newRow("month 0 is the previous december")
+            << QVariant(QStringLiteral("2024-00-15 08:00:00"))
+            << QDateTime(QDate(2023, 12, 15), QTime(8, 0));
+        // Dates whose time left would not fit a duration are no dates.
+        for (const char* text : {"jan/15/0 00:00:00", "jan/15/-1 00:00:00", "jan/15/10000 00:00:00",
+                                 "jan/2147483647/2024 00:00:00", "2024-2147483647-01 00:00:00",
+                                 "2024-01-15 2147483647:00:00", "9999-12-31 24:00:00"})
+            QTest::newRow(text) << QVariant(QString::fromLatin1(text)) << QDateTime();
+        QTest::newRow("last second of year 9999")
+            << QVariant(QStringLiteral("9999-12-31 23:59:59"))
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
     }
     void expiry() {
         QFETCH(QVariant, text);

@@ -15,12 +15,24 @@ qint64 floorDiv(qint64 a, qint64 b) {
 }
 
 // Out-of-range fields carry over as calendar arithmetic does: month 13 is January of
-// the next year, 32 January is 1 February, hour 24 is midnight of the next day.
-QDateTime localDateTime(int year, int month, int day, int hour, int minute, int second) {
+// the next year, 32 January is 1 February, hour 24 is midnight of the next day. A date
+// that lands outside the years 1 to 9999 is no expiry date: the time left until it would
+// not fit a duration.
+std::optional<QDateTime> localDateTime(int year, int month, int day, int hour, int minute,
+                                       int second) {
+    if (year < 1 || year > 9999)
+        return std::nullopt;
     const qint64 totalSeconds = qint64(hour) * 3600 + qint64(minute) * 60 + second;
     const qint64 extraDays = floorDiv(totalSeconds, 86400);
     const qint64 secondOfDay = totalSeconds - extraDays * 86400;
-    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1 + extraDays);
+    const qint64 monthIndex = qint64(year) * 12 + (qint64(month) - 1);
+    const qint64 carriedYear = floorDiv(monthIndex, 12);
+    if (carriedYear < 1 || carriedYear > 9999)
+        return std::nullopt;
+    const QDate date = QDate(int(carriedYear), int(monthIndex - carriedYear * 12) + 1, 1)
+                           .addDays(qint64(day) - 1 + extraDays);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(secondOfDay * 1000)));
 }
 
