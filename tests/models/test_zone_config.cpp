@@ -62,6 +62,16 @@ private slots:
         QTest::newRow("text field of another type") << QByteArray(R"({"name": true})");
         QTest::newRow("popular not a boolean")
             << QByteArray(R"({"tariffs": [{"price": "1", "popular": "yes"}]})");
+        // Numbers that are no port or count: past 2^63 the reading used to overflow.
+        QTest::newRow("number past 64 bits") << QByteArray(R"({"apiPassword": 1e19})");
+        QTest::newRow("number far past 64 bits") << QByteArray(R"({"id": -1e300})");
+        QTest::newRow("number past exact doubles")
+            << QByteArray(R"({"apiPassword": 9007199254740993000})");
+        QTest::newRow("negative number") << QByteArray(R"({"apiPassword": -12345678})");
+        QTest::newRow("fraction") << QByteArray(R"({"apiPassword": 1234.5})");
+        QTest::newRow("port past 65535") << QByteArray(R"({"apiPort": 65536})");
+        QTest::newRow("port zero") << QByteArray(R"({"apiPort": 0})");
+        QTest::newRow("port past 64 bits") << QByteArray(R"({"apiPort": 1e20})");
     }
     void malformedDocuments() {
         QFETCH(QByteArray, json);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
 I18nText i18n(const char* fr, const char* en, const char* mg) {
     return {{QStringLiteral("fr"), QString::fromUtf8(fr)},
@@ -34,14 +36,35 @@ struct JsonReader {
             error = message;
     }
 
-    QString text(const QJsonValue& value, const QString& key) {
+    // A number stands for its digits (an eight-digit password, a port) only when it is a
+    // whole count that a JSON number holds exactly; anything else is not a text.
+    QString text(const QJsonValue& value, const QString& key, double largest = kExactLimit) {
         if (value.isString())
             return value.toString();
-        if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble())))
-            return QString::number(qint64(value.toDouble()));
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            if (number >= 0 && number <= largest && number == std::floor(number))
+                return QString::number(value.toInteger(qint64(number)));
+            fail(key + QStringLiteral(" is not a whole number in range"));
+            return QString();
+        }
         fail(key + QStringLiteral(" is not a text"));
         return QString();
     }
+
+    // A port given as a number must be one a socket can use.
+    void setPort(const QJsonObject& object, const char* name, QString& target) {
+        const QString key = QString::fromLatin1(name);
+        if (!object.contains(key))
+            return;
+        const QJsonValue value = object.value(key);
+        if (value.isDouble() && value.toDouble() < 1)
+            fail(key + QStringLiteral(" is not a port"));
+        target = text(value, key, 65535);
+    }
+
+    // 2^53: past it a JSON number no longer holds every whole number.
+    static constexpr double kExactLimit = 9007199254740992.0;
 
     // Languages keep the zone's usual order (fr, en, mg) whatever order the file uses,
     // because a JSON object carries no order; other codes follow in name order.
@@ -174,7 +197,7 @@ std::optional<ZoneConfig> ZoneConfig::fromJson(const QByteArray& json, const Zon
     reader.setText(object, "purchaseUrl", QString(), zone.purchaseUrl);
     reader.setText(object, "apiUser", QString(), zone.apiUser);
     reader.setText(object, "apiPassword", QString(), zone.apiPassword);
-    reader.setText(object, "apiPort", QString(), zone.apiPort);
+    reader.setPort(object, "apiPort", zone.apiPort);
     if (object.contains(QStringLiteral("networks"))) {
         zone.networks.clear();
         const QJsonArray networks =
