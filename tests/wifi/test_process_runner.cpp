@@ -3,8 +3,10 @@
 #include "fake_netsh_fixture.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 using namespace std::chrono_literals;
 
@@ -85,6 +87,35 @@ private slots:
         elapsed.start();
         runner.reset();
         QVERIFY(elapsed.elapsed() < 2000);
+    }
+
+    // The end of the program and the end of its time limit reach the event loop in the same
+    // turn, hundreds of times over: whichever is handled first, the other must not reach a
+    // wait that is over (the sanitizer build turns such a reach into a failure).
+    void limitEndingWithTheProgramIsHandledOnce() {
+        FakeNetsh fake;
+        SystemProcessRunner runner;
+        constexpr int rounds = 200;
+        int finished = 0;
+        for (int i = 0; i < rounds; ++i) {
+            QCoro::Task<ProcessRun> running =
+                runner.run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"},
+                           std::chrono::milliseconds(i % 3));
+            // The loop is held until the program has written its record and is about to
+            // exit, so its start, its end and the limit are all pending together.
+            QDeadlineTimer patience(5s);
+            while (fake.calls().size() <= i && !patience.hasExpired())
+                QThread::msleep(1);
+            QThread::msleep(2);
+            const ProcessRun run = QCoro::waitFor(std::move(running));
+            QVERIFY(run.result || run.error.startsWith(QStringLiteral("no answer within")));
+            finished += run.result ? 1 : 0;
+        }
+        qInfo("%d of %d runs finished within their limit", finished, rounds);
+
+        const ProcessRun after =
+            QCoro::waitFor(runner.run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"}, 5s));
+        QVERIFY(after.result);
     }
 };
 
