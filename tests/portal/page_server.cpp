@@ -75,9 +75,9 @@ PageServer::Reply PageServer::silent() {
     return reply;
 }
 
-PageServer::Reply PageServer::endless() {
+PageServer::Reply PageServer::endless(Reply::Endless what) {
     Reply reply;
-    reply.endless = true;
+    reply.endless = what;
     return reply;
 }
 
@@ -132,10 +132,14 @@ void PageServer::_answer(QTcpSocket* socket, const Request& request) {
                       "\r\nConnection: close\r\n";
     if (!reply.location.isEmpty())
         head += "Location: " + reply.location + "\r\n";
-    if (reply.endless) {
-        socket->write(head + "\r\n");
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
-        _feed(socket);
+    if (reply.endless != Reply::Endless::No) {
+        const Reply::Endless what = reply.endless;
+        if (what == Reply::Endless::ChunkedBody)
+            head += "Transfer-Encoding: chunked\r\n";
+        socket->write(what == Reply::Endless::Headers ? head : head + "\r\n");
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, what] { _feed(socket, what); });
+        _feed(socket, what);
         return;
     }
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
@@ -143,8 +147,14 @@ void PageServer::_answer(QTcpSocket* socket, const Request& request) {
     socket->disconnectFromHost();
 }
 
-void PageServer::_feed(QTcpSocket* socket) {
-    static const QByteArray chunk(64 * 1024, 'x');
-    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
-        socket->write(chunk);
+void PageServer::_feed(QTcpSocket* socket, Reply::Endless what) {
+    static const QByteArray piece(64 * 1024, 'x');
+    static const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    static const QByteArray headers =
+        QByteArray("X-Filler: ").append(1000, 'x').append("\r\n").repeated(64);
+    const QByteArray& next = what == Reply::Endless::Headers       ? headers
+                             : what == Reply::Endless::ChunkedBody ? chunk
+                                                                   : piece;
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < next.size())
+        socket->write(next);
 }

@@ -30,9 +30,10 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html";
-        QByteArray location;  // for redirects
-        bool silent = false;  // read the request, never answer
-        bool endless = false; // headers, then a body that never ends
+        QByteArray location; // for redirects
+        bool silent = false; // read the request, never answer
+        enum class Endless { No, Body, ChunkedBody, Headers };
+        Endless endless = Endless::No; // a body (plain or chunked) or headers that never end
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -54,13 +55,13 @@ public:
     int count(const QString& path) const;
 
     static Reply silent();
-    static Reply endless();
+    static Reply endless(Reply::Endless what = Reply::Endless::Body);
 
 private:
     void _onConnection();
     void _onReadable(QTcpSocket* socket);
     void _answer(QTcpSocket* socket, const Request& request);
-    void _feed(QTcpSocket* socket);
+    void _feed(QTcpSocket* socket, Reply::Endless what);
 
     QTcpServer _server;
     QMap<QString, Handler> _handlers;

@@ -50,7 +50,8 @@ private slots:
     void transportFailuresGiveTheFailureValue();
     void bodyCap_data();
     void bodyCap();
-    void endlessBodyIsAbortedAtTheCap();
+    void endlessAnswerIsStoppedAtItsCap_data();
+    void endlessAnswerIsStoppedAtItsCap();
 
 private:
     QNetworkAccessManager _http;
@@ -295,13 +296,29 @@ void HotspotStatusParserTest::bodyCap() {
         accepted ? 0 : 1);
 }
 
-void HotspotStatusParserTest::endlessBodyIsAbortedAtTheCap() {
+void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap_data() {
+    QTest::addColumn<PageServer::Reply::Endless>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("body") << PageServer::Reply::Endless::Body
+                          << QStringLiteral("body longer than 1048576 bytes");
+    QTest::newRow("chunked body") << PageServer::Reply::Endless::ChunkedBody
+                                  << QStringLiteral("body longer than 1048576 bytes");
+    QTest::newRow("headers") << PageServer::Reply::Endless::Headers
+                             << QStringLiteral("headers longer than 65536 bytes");
+}
+
+// The default caps; the time limit is only a backstop that must not be what ends it. Once
+// the endless answer is cut off, the next request reaches the gateway and is answered.
+void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap() {
+    QFETCH(PageServer::Reply::Endless, what);
+    QFETCH(QString, reason);
     PageServer server;
     QVERIFY(server.listen());
-    server.on(QStringLiteral("/status"),
-              [](const PageServer::Request&) { return PageServer::endless(); });
+    bool endless = true;
+    server.on(QStringLiteral("/status"), [&endless, what](const PageServer::Request&) {
+        return endless ? PageServer::endless(what) : PageServer::Reply{200, kConnectedPage};
+    });
 
-    // The default cap; the time limit is only a backstop that must not be what ends it.
     HotspotStatusParser parser(&_http);
     parser.requestTimeout = 20s;
     LogCapture log;
@@ -311,9 +328,11 @@ void HotspotStatusParserTest::endlessBodyIsAbortedAtTheCap() {
 
     QCOMPARE(status, HotspotStatus::unreachable());
     QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(log.count(
-                 QStringLiteral("HotspotStatusParser.fetch error: body longer than 1048576 bytes")),
-             1);
+    QCOMPARE(log.count(QStringLiteral("HotspotStatusParser.fetch error: ") + reason), 1);
+
+    endless = false;
+    parser.requestTimeout = 5s;
+    QVERIFY(QCoro::waitFor(parser.fetch(server.gateway())).connected);
 }
 
 QTEST_GUILESS_MAIN(HotspotStatusParserTest)

@@ -1,14 +1,19 @@
 #include "data/sources/hotspot_http.h"
 
+#include "data/sources/hotspot_http_exchange.h"
+
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <QCoro/QCoroNetworkReply>
 
 #include <chrono>
+#include <coroutine>
 
 namespace {
 
@@ -66,15 +71,17 @@ bool isTransportFailure(const QNetworkReply& reply) {
            error == QNetworkReply::ProtocolFailure;
 }
 
-QCoro::Task<HotspotHttpResponse> exchange(QNetworkAccessManager* http, QNetworkRequest request,
-                                          QByteArray verb, QByteArray payload, Duration timeout,
-                                          qint64 maxBodyBytes) {
+// Over TLS (a redirect or a form that leads to https) Qt's HTTP client carries the exchange.
+QCoro::Task<HotspotHttpResponse> tlsExchange(QNetworkAccessManager* http, QNetworkRequest request,
+                                             QByteArray verb, QByteArray payload, Duration timeout,
+                                             qint64 maxBodyBytes) {
     HotspotHttpResponse response;
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(timeout);
 
     Collected collected;
     collected.cap = maxBodyBytes;
     ReplyHandle reply(verb == "POST" ? http->post(request, payload) : http->get(request));
+    reply.get()->setReadBufferSize(HotspotHttpExchange::kReadPiece);
     reply.collectInto(&collected);
     QNetworkReply* raw = reply.get();
 
@@ -117,6 +124,89 @@ HotspotHttpResponse failed(QString error) {
     return response;
 }
 
+// Resumes the waiting coroutine once the exchange is done; the connection lives in the
+// awaiter, in the waiting frame, and is cut before the frame goes on.
+struct ExchangeDone {
+    HotspotHttpExchange* exchange;
+    QMetaObject::Connection connection;
+
+    bool await_ready() const noexcept { return exchange->isDone(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        connection =
+            QObject::connect(exchange, &HotspotHttpExchange::done, exchange, [this, waiting] {
+                QObject::disconnect(connection);
+                waiting.resume();
+            });
+    }
+    void await_resume() noexcept {}
+};
+
+QCoro::Task<HotspotHttpResponse> plainExchange(HotspotHttpExchange::Request request,
+                                               Duration timeout, qint64 maxBodyBytes) {
+    // Deleted later, never from inside its own done() signal that resumes this frame.
+    auto* exchange = new HotspotHttpExchange(std::move(request), {timeout, maxBodyBytes});
+    const auto release = qScopeGuard([exchange] { exchange->deleteLater(); });
+    exchange->start();
+    ExchangeDone finished{exchange, {}};
+    co_await finished;
+    const HotspotHttpExchange::Answer& answer = exchange->answer();
+    HotspotHttpResponse response;
+    response.error = answer.error;
+    response.statusCode = answer.statusCode;
+    response.contentType = QString::fromLatin1(answer.contentType);
+    response.location = answer.location;
+    response.body = answer.body;
+    co_return response;
+}
+
+Duration remaining(const QDeadlineTimer& deadline) {
+    return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+constexpr int kMaxRedirects = 10;
+
+// One request through to its answer: plain http on a connection of its own, https through
+// Qt's client; redirects followed when asked, within the one time limit.
+QCoro::Task<HotspotHttpResponse> send(QNetworkAccessManager* http, QUrl url,
+                                      HotspotHttp::Redirects redirects, QByteArray verb,
+                                      QByteArray contentType, QByteArray payload, Duration timeout,
+                                      qint64 maxBodyBytes) {
+    const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(timeout));
+    for (int hop = 0;; ++hop) {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == u"https") {
+            QNetworkRequest request = makeRequest(url, redirects);
+            if (!contentType.isEmpty())
+                request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                  QString::fromLatin1(contentType));
+            const Duration left = remaining(deadline);
+            co_return co_await tlsExchange(http, request, verb, payload, left, maxBodyBytes);
+        }
+        if (scheme != u"http" || url.host().isEmpty())
+            co_return failed(QStringLiteral("unsupported URL: ") + url.toDisplayString());
+        HotspotHttpExchange::Request request{url, verb, contentType, payload};
+        const Duration left = remaining(deadline);
+        HotspotHttpResponse response =
+            co_await plainExchange(std::move(request), left, maxBodyBytes);
+        if (response.error || redirects == HotspotHttp::Redirects::Keep ||
+            !isRedirect(response.statusCode) || response.location.isEmpty())
+            co_return response;
+        if (hop >= kMaxRedirects)
+            co_return failed(QStringLiteral("too many redirects"));
+        url = url.resolved(QUrl::fromEncoded(response.location));
+        // As a browser does: after a redirect other than 307 and 308 the request is a GET.
+        if (response.statusCode != 307 && response.statusCode != 308) {
+            verb = "GET";
+            contentType.clear();
+            payload.clear();
+        }
+    }
+}
+
 } // namespace
 
 QString HotspotHttpResponse::text() const {
@@ -129,8 +219,9 @@ QCoro::Task<HotspotHttpResponse> HotspotHttp::get(QNetworkAccessManager* http, Q
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid())
         co_return failed(QStringLiteral("invalid URL: ") + parsed.errorString());
-    co_return co_await exchange(http, makeRequest(parsed, redirects), "GET", {}, timeout,
-                                maxBodyBytes);
+    const QByteArray verb = "GET";
+    co_return co_await send(http, parsed, redirects, verb, QByteArray(), QByteArray(), timeout,
+                            maxBodyBytes);
 }
 
 QCoro::Task<HotspotHttpResponse> HotspotHttp::postForm(QNetworkAccessManager* http, QUrl url,
@@ -138,10 +229,10 @@ QCoro::Task<HotspotHttpResponse> HotspotHttp::postForm(QNetworkAccessManager* ht
                                                        qint64 maxBodyBytes) {
     if (!url.isValid())
         co_return failed(QStringLiteral("invalid URL: ") + url.errorString());
-    QNetworkRequest request = makeRequest(url, Redirects::Keep);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    co_return co_await exchange(http, request, "POST", std::move(form), timeout, maxBodyBytes);
+    const QByteArray verb = "POST";
+    const QByteArray contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    co_return co_await send(http, url, Redirects::Keep, verb, contentType, std::move(form), timeout,
+                            maxBodyBytes);
 }
 
 QString HotspotHttp::decode(const QByteArray& body, const QString& contentType) {

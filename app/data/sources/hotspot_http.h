@@ -20,6 +20,7 @@ struct HotspotHttpResponse {
     int statusCode = 0;
     QByteArray body;
     QString contentType;
+    QByteArray location; // of a redirect that was not followed
 
     // The body decoded by the charset of the content type, Latin-1 when none is named
     // (or the named one is unknown).
