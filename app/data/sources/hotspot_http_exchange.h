@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/duration.h"
+#include "core/utils/duration.h"
 
 #include <QByteArray>
 #include <QObject>
