@@ -212,6 +212,8 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     ++_refreshGeneration;
     _loading = true;
     _error.reset();
+    // The screens show the refresh at once, not only once the Wi-Fi name has been read.
+    emit changed();
     co_await _syncCurrentSsid();
     emit changed();
 
