@@ -299,9 +299,14 @@ QQuickItem* UiFixture::connectionButton(const QString& key) const {
 }
 
 bool UiFixture::openConnectDialog() {
+    // Typed keys go to the voucher field only once it has the focus, after the dialog's
+    // first frame.
     return waitShown(QStringLiteral("emptyState")) &&
            click(connectionButton(QStringLiteral("connect"))) &&
-           waitShown(QStringLiteral("voucherField"));
+           waitShown(QStringLiteral("voucherField")) && waitFor([this] {
+               QQuickItem* field = item(QStringLiteral("voucherField"));
+               return field && field->hasActiveFocus();
+           });
 }
 
 bool UiFixture::startSession() {
