@@ -72,8 +72,8 @@ int statusEndless(QCoreApplication& app) {
     const qint64 elapsed = timer.elapsed();
     const Bench::Memory after = Bench::memory();
 
-    const QString outcome = status == HotspotStatus::failure()
-                                ? QStringLiteral("failure value; ") + lastFailure
+    const QString outcome = status == HotspotStatus::unreachable()
+                                ? QStringLiteral("no page; ") + lastFailure
                                 : QStringLiteral("UNEXPECTED: a status came back");
     report(QStringLiteral("status fetch, endless body (cap 1 MiB)"), elapsed, outcome, before,
            after, endless->bodyBytesSent());
