@@ -90,7 +90,9 @@ private slots:
         options.netshState = awayFromTheZone(ZoneConfig::shipped().ssid, 25);
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
-        QVERIFY(ui.waitShown(QStringLiteral("emptyState"), 15000));
+        // Each poll of the Wi-Fi step is a netsh process: on a loaded machine the step takes
+        // many seconds, so these waits allow a minute.
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState"), 60000));
         ui.netsh->set(QStringLiteral("currentSsid"), QString());
         ui.netsh->set(QStringLiteral("statusPolls"), 0);
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
@@ -98,7 +100,7 @@ private slots:
         ui.typeText(QStringLiteral("VXKX"));
         ui.pressKey(Qt::Key_Backspace);
         ui.typeText(QStringLiteral("QTP"));
-        QVERIFY(ui.waitShown(QStringLiteral("voucherField"), 15000));
+        QVERIFY(ui.waitShown(QStringLiteral("voucherField"), 60000));
         QCOMPARE(ui.text(QStringLiteral("voucherField")), UiFixture::demoVoucher());
     }
 
@@ -135,10 +137,10 @@ private slots:
             ui.waitFor([&] { return ui.item(QStringLiteral("voucherField"))->hasActiveFocus(); }));
         ui.typeText(UiFixture::demoVoucher());
         ui.pressKey(Qt::Key_Return);
-        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 15000));
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 60000));
         QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
         QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
-        QVERIFY(ui.waitFor([&] { return !ui.controller()->isRefreshing(); }, 15000));
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->isRefreshing(); }, 60000));
         QVERIFY(ui.controller()->snapshot()->connected);
     }
 };
