@@ -108,11 +108,30 @@ void HotspotStatusParserTest::parse_data() {
     QTest::newRow("count past 64 bits")
         << "<p>99999999999 GB / 1</p>" << kAbsent << kAbsent << kAbsent << 1LL << none << true;
 
+    // Numbers around a slash are counters only with a size unit or alone in their cell.
+    QTest::newRow("a date is no counter") << "<p>Expire le 15/01/2024 à 10:30</p>" << kAbsent
+                                          << kAbsent << kAbsent << kAbsent << none << false;
+    QTest::newRow("a date alone in its cell")
+        << "<td>15/01/2024</td>" << kAbsent << kAbsent << kAbsent << kAbsent << none << false;
+    QTest::newRow("a date, then the counters")
+        << "<td>15/01/2024</td><td>1.5 MiB / 300 KiB</td>" << kAbsent << kAbsent << 1572864LL
+        << 307200LL << none << true;
+    QTest::newRow("a page number in a sentence")
+        << "<p>Page 1 / 2</p>" << kAbsent << kAbsent << kAbsent << kAbsent << none << false;
+    QTest::newRow("one unit is enough") << "<p>Reçu / émis : 512 / 1.2 KiB</p>" << kAbsent
+                                        << kAbsent << 512LL << 1229LL << none << true;
+
     QTest::newRow("username input") << R"(<input type="text" name="username" value="alice">)"
                                     << kAbsent << kAbsent << kAbsent << kAbsent << "alice" << false;
     QTest::newRow("empty username input falls through")
         << R"(<input name="username" value=""><p>Utilisateur : bob</p>)" << kAbsent << kAbsent
         << kAbsent << kAbsent << "bob" << false;
+    QTest::newRow("the tag's last value counts")
+        << R"(<input value="x"><input name="username" value="a" name="username" value="b">)"
+        << kAbsent << kAbsent << kAbsent << kAbsent << "b" << false;
+    QTest::newRow("element without text, then one with")
+        << R"(<b name="username"><i>x</i></b><span name="username">bob</span>)" << kAbsent
+        << kAbsent << kAbsent << kAbsent << "bob" << false;
     QTest::newRow("element named username") << R"(<span name="username"> carol </span>)" << kAbsent
                                             << kAbsent << kAbsent << kAbsent << "carol" << false;
     QTest::newRow("label and name in one text")

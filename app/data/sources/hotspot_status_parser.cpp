@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 #include "core/utils/routeros_time.h"
+#include "data/sources/hotspot_page_scan.h"
 #include "data/sources/hotspot_pattern.h"
 
 #include <cmath>
@@ -69,23 +70,20 @@ HotspotStatus HotspotStatusParser::_parse(const QString& page) {
     status.uptime = _attrValue(page, kUptimeMarker);
     status.timeLeft = _attrValue(page, kTimeLeftMarker);
     if (!status.uptime && !status.timeLeft) {
-        const QList<Duration> durations = _extractDurations(page);
+        // Only the first two durations are used: the search stops there.
+        const QList<Duration> durations = _extractDurations(page, 2);
         if (durations.size() >= 1)
             status.uptime = durations[0];
         if (durations.size() >= 2)
             status.timeLeft = durations[1];
     }
 
-    static const QRegularExpression counters = hotspotPattern(
-        QStringLiteral(
-            R"re(([0-9.]+)\s*(KiB|MiB|GiB|KB|MB|GB)?\s*/\s*([0-9.]+)\s*(KiB|MiB|GiB|KB|MB|GB)?)re"),
-        true);
-    if (const auto m = counters.match(page); m.hasMatch()) {
-        const auto unit = [&m](int group) -> std::optional<QString> {
-            return m.hasCaptured(group) ? std::optional(m.captured(group)) : std::nullopt;
+    if (const auto found = HotspotPageScan::counters(page)) {
+        const auto unit = [](const std::optional<QStringView>& text) {
+            return text ? std::optional<QString>(text->toString()) : std::nullopt;
         };
-        status.bytesIn = _parseData(m.captured(1), unit(2));
-        status.bytesOut = _parseData(m.captured(3), unit(4));
+        status.bytesIn = _parseData(found->in.toString(), unit(found->inUnit));
+        status.bytesOut = _parseData(found->out.toString(), unit(found->outUnit));
     }
 
     status.user = _extractUser(page);
@@ -116,7 +114,7 @@ std::optional<Duration> HotspotStatusParser::_attrValue(const QString& page,
     return RouterosTime::parse(m.captured(1).trimmed());
 }
 
-QList<Duration> HotspotStatusParser::_extractDurations(const QString& page) {
+QList<Duration> HotspotStatusParser::_extractDurations(const QString& page, qsizetype limit) {
     // A duration starts a word: digits right after a letter, a digit, "#" or "." belong to
     // something else (a colour such as #1d2733, a CSS "0.3s", a version number).
     static const QRegularExpression loose = hotspotPattern(
@@ -132,6 +130,8 @@ QList<Duration> HotspotStatusParser::_extractDurations(const QString& page) {
         // components are zero (the "0s" uptime right after login); dropping it would
         // shift the time left into the uptime.
         durations.append(RouterosTime::parse(text).value_or(Duration::zero()));
+        if (durations.size() == limit)
+            break;
     }
     return durations;
 }
@@ -163,74 +163,17 @@ std::optional<qint64> HotspotStatusParser::_parseData(const QString& number,
 }
 
 std::optional<QString> HotspotStatusParser::_extractUser(const QString& page) {
-    static const QRegularExpression inputValue = hotspotPattern(
-        QStringLiteral(R"re(<input[^>]*name="username"[^>]*value="([^"]*)")re"), true);
-    if (const auto m = inputValue.match(page); m.hasMatch() && !m.captured(1).isEmpty())
-        return m.captured(1);
-
-    static const QRegularExpression elementText =
-        hotspotPattern(QStringLiteral(R"re(name="username"[^>]*>\s*([^<]+))re"), true);
-    if (const auto m = elementText.match(page); m.hasMatch()) {
-        const QString text = m.captured(1).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
+    if (auto value = HotspotPageScan::inputValue(page); value && !value->isEmpty())
+        return value;
+    if (auto text = HotspotPageScan::elementText(page); text && !text->isEmpty())
+        return text;
     return _labeledUser(page);
 }
 
-namespace {
-// The label search works on views of the page: a page that repeats the label on every row
-// must not copy the rest of the page at every occurrence.
-std::optional<QStringView> firstTextChunk(QStringView text) {
-    qsizetype pos = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(u'<', pos);
-        const QStringView chunk = text.mid(pos, open < 0 ? -1 : open - pos).trimmed();
-        if (!chunk.isEmpty())
-            return chunk;
-        if (open < 0)
-            return std::nullopt;
-        const qsizetype close = text.indexOf(u'>', open);
-        if (close < 0)
-            return std::nullopt;
-        pos = close + 1;
-    }
-}
-
-std::optional<QString> cleanUser(QStringView text) {
-    QStringView user = text.trimmed();
-    if (user.startsWith(u':'))
-        user = user.mid(1).trimmed();
-    if (user.isEmpty() || user.size() > 64)
-        return std::nullopt;
-    const bool hasSpace =
-        std::any_of(user.cbegin(), user.cend(), [](QChar c) { return c.isSpace(); });
-    if (hasSpace || user.contains(QStringLiteral("utilisateur"), Qt::CaseInsensitive) ||
-        user.startsWith(u"$("))
-        return std::nullopt;
-    return user.toString();
-}
-} // namespace
-
 std::optional<QString> HotspotStatusParser::_labeledUser(const QString& page) {
-    static const QString label = QStringLiteral("utilisateur");
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = page.indexOf(label, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return std::nullopt;
-        from = at + label.size();
-        if (const auto chunk = firstTextChunk(QStringView(page).mid(from)))
-            if (auto user = cleanUser(*chunk))
-                return user;
-    }
-}
-
-std::optional<QString> HotspotStatusParser::_firstTextChunk(const QString& text) {
-    const auto chunk = firstTextChunk(text);
-    return chunk ? std::optional<QString>(chunk->toString()) : std::nullopt;
+    return HotspotPageScan::labeledUser(page);
 }
 
 std::optional<QString> HotspotStatusParser::_cleanUser(const std::optional<QString>& text) {
-    return cleanUser(text ? QStringView(*text) : QStringView());
+    return HotspotPageScan::cleanUser(text ? QStringView(*text) : QStringView());
 }

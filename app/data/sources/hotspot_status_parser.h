@@ -57,12 +57,12 @@ private:
 
     static HotspotStatus _parse(const QString& page);
     static std::optional<Duration> _attrValue(const QString& page, const QString& marker);
-    static QList<Duration> _extractDurations(const QString& page);
+    // Every duration of the page, or the first limit of them.
+    static QList<Duration> _extractDurations(const QString& page, qsizetype limit = -1);
     static std::optional<qint64> _parseData(const QString& number,
                                             const std::optional<QString>& unit);
     static std::optional<QString> _extractUser(const QString& page);
     static std::optional<QString> _labeledUser(const QString& page);
-    static std::optional<QString> _firstTextChunk(const QString& text);
     static std::optional<QString> _cleanUser(const std::optional<QString>& text);
 
     QNetworkAccessManager* _http;
