@@ -67,6 +67,40 @@ private slots:
         }
     }
 
+    // Pages made to be slow: each repeats what one of the searches stops at.
+    void parseHostile_data() {
+        QTest::addColumn<QByteArray>("body");
+        for (const char* piece : {"utilisateur ",
+                                  "utilisateur<",
+                                  "<utilisateur ",
+                                  "<a utilisateur <",
+                                  "utilisateur:<>",
+                                  "<input ",
+                                  "<input name=\"username\" ",
+                                  "name=\"username\" ",
+                                  "name=\"username\">",
+                                  "1 ",
+                                  "1/",
+                                  "1.",
+                                  "15/01/2024 ",
+                                  "1h",
+                                  "1h<",
+                                  "1 h ",
+                                  "1 KiB ",
+                                  "id=\"upt1\"",
+                                  "<",
+                                  " "})
+            QTest::newRow(qPrintable(QStringLiteral("1 MiB of \"%1\"").arg(QLatin1String(piece))))
+                << StatusPages::repeated(piece);
+    }
+    void parseHostile() {
+        QFETCH(QByteArray, body);
+        const QString page = QString::fromUtf8(body);
+        QBENCHMARK {
+            Bench::keep(HotspotStatusParserTest::parse(page).bytesIn.value_or(0));
+        }
+    }
+
     // Heap allocations of one parse, as events per iteration.
     void parseAllocations_data() { parse_data(); }
     void parseAllocations() {

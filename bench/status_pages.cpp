@@ -105,3 +105,7 @@ QByteArray StatusPages::repeatedLabel() {
         page += row;
     return exactMiB(page + "</table>\n");
 }
+
+QByteArray StatusPages::repeated(const QByteArray& piece) {
+    return piece.repeated(kMiB / piece.size() + 1).left(kMiB);
+}

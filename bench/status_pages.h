@@ -17,5 +17,7 @@ QByteArray figuresAtTheEnd();
 QByteArray withoutIds();
 // the user label repeated on every row, each time with no usable name after it.
 QByteArray repeatedLabel();
+// 1 MiB made of one piece of text over and over: the worst cases of each search.
+QByteArray repeated(const QByteArray& piece);
 
 } // namespace StatusPages
