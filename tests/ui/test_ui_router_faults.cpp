@@ -37,6 +37,8 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
+        // Only the readings this test asks for: no poll tick may come between.
+        ui.controller()->stopPolling();
         const QString timeLeft = ui.text(QStringLiteral("heroTimeLeft"));
         const QString readAt = ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"));
 
@@ -97,6 +99,9 @@ private slots:
         ui.netsh->set(QStringLiteral("statusPolls"), 0);
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
         QVERIFY(ui.waitShown(QStringLiteral("connectingDialog")));
+        QVERIFY(ui.waitFor([&] {
+            return ui.find(QStringLiteral("connectingDialog"))->property("activeFocus").toBool();
+        }));
         ui.typeText(QStringLiteral("VXKX"));
         ui.pressKey(Qt::Key_Backspace);
         ui.typeText(QStringLiteral("QTP"));
