@@ -10,6 +10,7 @@
 #ifdef Q_OS_WIN
 #include "win32/com_apartment.h"
 #include "win32/console_attach.h"
+#include "win32/process_end.h"
 #endif
 
 namespace {
@@ -18,14 +19,8 @@ int failToCreate() {
     std::fflush(stderr);
     return 1;
 }
-} // namespace
 
-int main(int argc, char* argv[]) {
-#ifdef Q_OS_WIN
-    // Before any output: the debug log reaches the terminal the program was started from.
-    attachConsole();
-    const ComApartment com;
-#endif
+int runWindow(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
@@ -45,4 +40,21 @@ int main(int argc, char* argv[]) {
 
     vorlaAppMain(window);
     return application.exec();
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    // Before any output: the debug log reaches the terminal the program was started from.
+    attachConsole();
+    int code = 0;
+    {
+        const ComApartment com;
+        code = runWindow(argc, argv);
+    }
+    // The window, the engine, the application and COM are released: nothing is left to do.
+    endProcess(code);
+#else
+    return runWindow(argc, argv);
+#endif
 }

@@ -13,6 +13,8 @@ set(VORLA_WIN32_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/main_window_messages.h"
     "${CMAKE_CURRENT_LIST_DIR}/monitor_metrics.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/monitor_metrics.h"
+    "${CMAKE_CURRENT_LIST_DIR}/process_end.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/process_end.h"
     "${CMAKE_CURRENT_LIST_DIR}/window_theme.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/window_theme.h")
 set(VORLA_WIN32_INCLUDE_DIRS "${CMAKE_CURRENT_LIST_DIR}/.." "${CMAKE_CURRENT_LIST_DIR}")

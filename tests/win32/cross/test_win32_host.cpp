@@ -1,7 +1,8 @@
 // Checks the host's Win32 parts against the real Win32 API (run under wine by
 // run_under_wine.sh): the geometry on the monitor Windows reports, the fixed size against
 // resize, maximise and DPI-change requests, the title bar's theme from the registry, the
-// COM apartment, the console attach of a GUI program, and vorla_wifi.exe's resources.
+// COM apartment, the console attach and the end of a GUI program, and vorla_wifi.exe's
+// resources.
 //
 //   test_win32_host --geometry WxH+X+Y --scale S --work-area L,T,W,H [--probe PATH]
 #include "com_apartment.h"
@@ -278,6 +279,10 @@ void checkConsole(const std::wstring& probe) {
           "its standard output reaches the parent's console");
     check(text.find(L"vorla-probe-err") != std::wstring::npos,
           "its standard error reaches the parent's console");
+    const int ended = runProbe(probe, L"--end", 0);
+    check(ended == 5, "the program ends with its own code (" + std::to_string(ended) + ")");
+    check(consoleText().find(L"vorla-probe-end") != std::wstring::npos,
+          "what it wrote last is flushed before it ends");
     FreeConsole();
     SetStdHandle(STD_OUTPUT_HANDLE, out);
     SetStdHandle(STD_ERROR_HANDLE, err);
