@@ -62,12 +62,15 @@ bool SingleInstance::_signalRunning() {
     socket.connectToServer(_name);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
+    // Someone listens: that is the running instance, whether or not the request gets
+    // through (a Windows pipe may report the write late).
     socket.write(kRaise);
-    const bool sent = socket.waitForBytesWritten(connectTimeoutMs);
+    socket.flush();
+    socket.waitForBytesWritten(connectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(connectTimeoutMs);
-    return sent;
+    return true;
 }
 
 void SingleInstance::_accept() {

@@ -10,11 +10,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
+
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
+
+namespace {
+// A later start, as another program would make it: on a thread of its own, so that the
+// running instance's event loop goes on meanwhile.
+SingleInstance::Outcome startElsewhere(const QString& name) {
+    std::future<SingleInstance::Outcome> later = std::async(std::launch::async, [name] {
+        SingleInstance instance(name);
+        return instance.claim();
+    });
+    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QTest::qWait(5);
+    return later.get();
+}
+} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -29,8 +45,7 @@ private slots:
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         QCOMPARE(first.claim(), SingleInstance::Outcome::First);
         for (int start = 1; start <= 2; ++start) {
-            SingleInstance later(socketPath());
-            QCOMPARE(later.claim(), SingleInstance::Outcome::AlreadyRunning);
+            QCOMPARE(startElsewhere(socketPath()), SingleInstance::Outcome::AlreadyRunning);
             QTRY_COMPARE(raised.size(), start);
         }
     }
@@ -64,8 +79,7 @@ private slots:
         SingleInstance next(socketPath());
         QSignalSpy raised(&next, &SingleInstance::raiseRequested);
         QCOMPARE(next.claim(), SingleInstance::Outcome::First);
-        SingleInstance later(socketPath());
-        QCOMPARE(later.claim(), SingleInstance::Outcome::AlreadyRunning);
+        QCOMPARE(startElsewhere(socketPath()), SingleInstance::Outcome::AlreadyRunning);
         QTRY_COMPARE(raised.size(), 1);
 #else
         QSKIP("a socket file is a Unix matter");
