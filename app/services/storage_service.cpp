@@ -37,10 +37,10 @@ const char* statusText(QSettings::Status status) {
 
 // Booleans come back as text from an INI file and as text or a number from the registry;
 // anything else counts as absent.
-std::optional<bool> readBool(const QSettings& settings, const QString& key) {
-    if (!settings.contains(key))
+std::optional<bool> readBool(const QVariantMap& values, const QString& key) {
+    if (!values.contains(key))
         return std::nullopt;
-    const QString text = settings.value(key).toString().trimmed().toLower();
+    const QString text = values.value(key).toString().trimmed().toLower();
     if (text == u"true" || text == u"1")
         return true;
     if (text == u"false" || text == u"0")
@@ -49,8 +49,8 @@ std::optional<bool> readBool(const QSettings& settings, const QString& key) {
 }
 
 // A position is kept as "x,y", which reads back the same from an INI file and the registry.
-std::optional<QPoint> readPoint(const QSettings& settings, const QString& key) {
-    const QStringList parts = settings.value(key).toString().split(QLatin1Char(','));
+std::optional<QPoint> readPoint(const QVariantMap& values, const QString& key) {
+    const QStringList parts = values.value(key).toString().split(QLatin1Char(','));
     if (parts.size() != 2)
         return std::nullopt;
     bool xOk = false, yOk = false;
@@ -71,19 +71,31 @@ StorageService::init(std::unique_ptr<QSettings> settings) {
     co_return service;
 }
 
-StorageService::StorageService(std::unique_ptr<QSettings> settings)
-    : _settings(std::move(settings)) {
-    // Reads never fail: a store that cannot be read simply yields the defaults.
-    if (_settings->status() != QSettings::NoError)
-        qCDebug(lcVorla).noquote()
-            << "StorageService.init error:" << statusText(_settings->status()) << "reading"
-            << _settings->fileName();
-    _voucher = _settings->value(kVoucher).toString();
-    _isVoucher = readBool(*_settings, kVoucherMode);
-    _locale = _settings->value(kLocale, kDefaultLocale).toString();
-    _pinnedNotification = readBool(*_settings, kPinned).value_or(true);
-    _floatingWidget = readBool(*_settings, kFloatingWidget).value_or(false);
-    _floatingWidgetPosition = readPoint(*_settings, kFloatingWidgetPosition);
+StorageService::StorageService(std::unique_ptr<QSettings> settings) {
+    // Reads never fail: a store that cannot be read simply yields the defaults. An INI file
+    // is read and written by SettingsFile, which keeps a damaged file aside and never lets
+    // a failed write destroy the previous one; the registry keeps its own guarantees.
+    if (settings->format() == QSettings::IniFormat && !settings->fileName().isEmpty()) {
+        _file.emplace(settings->fileName());
+        SettingsFile::Loaded loaded = _file->load();
+        if (loaded.problem)
+            qCDebug(lcVorla).noquote() << "StorageService.init error: " + *loaded.problem;
+        _stored = std::move(loaded.values);
+    } else {
+        _settings = std::move(settings);
+        if (_settings->status() != QSettings::NoError)
+            qCDebug(lcVorla).noquote()
+                << "StorageService.init error:" << statusText(_settings->status()) << "reading"
+                << _settings->fileName();
+        for (const QString& key : _settings->allKeys())
+            _stored.insert(key, _settings->value(key));
+    }
+    _voucher = _stored.value(kVoucher).toString();
+    _isVoucher = readBool(_stored, kVoucherMode);
+    _locale = _stored.value(kLocale, kDefaultLocale).toString();
+    _pinnedNotification = readBool(_stored, kPinned).value_or(true);
+    _floatingWidget = readBool(_stored, kFloatingWidget).value_or(false);
+    _floatingWidgetPosition = readPoint(_stored, kFloatingWidgetPosition);
 }
 
 QCoro::Task<bool> StorageService::saveVoucher(QString voucher) {
@@ -123,12 +135,18 @@ QCoro::Task<bool> StorageService::clearIsVoucher() {
 }
 
 bool StorageService::_write(const char* operation, const QString& key, const QVariant& value) {
+    _stored.insert(key, value);
+    if (_file)
+        return _saveFile(operation);
     _reopenAfterFailure();
     _settings->setValue(key, value);
     return _persist(operation);
 }
 
 bool StorageService::_remove(const char* operation, const QString& key) {
+    _stored.remove(key);
+    if (_file)
+        return _saveFile(operation);
     _reopenAfterFailure();
     _settings->remove(key);
     return _persist(operation);
@@ -156,5 +174,16 @@ bool StorageService::_persist(const char* operation) {
     qCDebug(lcVorla).noquote()
         << QStringLiteral("StorageService.%1 error:").arg(QLatin1String(operation))
         << statusText(status) << "writing" << _settings->fileName();
+    return false;
+}
+
+// The whole file is written each time from the values in force, so a save that failed is
+// made good by the next one.
+bool StorageService::_saveFile(const char* operation) {
+    QString error;
+    if (_file->save(_stored, &error))
+        return true;
+    qCDebug(lcVorla).noquote() << QStringLiteral("StorageService.%1 error: writing %2: %3")
+                                      .arg(QLatin1String(operation), _file->path(), error);
     return false;
 }

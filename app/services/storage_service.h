@@ -1,9 +1,12 @@
 #pragma once
 
+#include "services/settings_file.h"
+
 #include <QCoroTask>
 #include <QPoint>
 #include <QSettings>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -43,9 +46,12 @@ private:
     bool _write(const char* operation, const QString& key, const QVariant& value);
     bool _remove(const char* operation, const QString& key);
     bool _persist(const char* operation);
+    bool _saveFile(const char* operation);
     void _reopenAfterFailure();
 
-    std::unique_ptr<QSettings> _settings;
+    std::unique_ptr<QSettings> _settings; // the registry, or another store that is no INI file
+    std::optional<SettingsFile> _file;    // an INI file
+    QVariantMap _stored;                  // the keys as the store holds them
     QString _voucher;
     std::optional<bool> _isVoucher;
     QString _locale;

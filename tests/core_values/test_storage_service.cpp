@@ -3,9 +3,15 @@
 #include "log_capture.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -193,6 +199,95 @@ private slots:
         QCOMPARE(reopened->voucher(), QString());
     }
 #endif
+
+#ifdef Q_OS_UNIX
+    // A disk that fills up while the file is written (here: a file size limit, as root
+    // cannot be denied a write): the save says so and the previous file stays whole.
+    void failedWriteKeepsThePreviousFile() {
+        {
+            const auto store = open(settingsPath());
+            QVERIFY(QCoro::waitFor(store->saveVoucher(u"K7Q2-9XPM"_s)));
+            QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
+        }
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const auto store = open(settingsPath());
+        LogCapture log;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit tight = saved;
+        tight.rlim_cur = 32;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        const bool written = QCoro::waitFor(store->saveVoucher(QString(200, u'V')));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QCOMPARE(log.count(u"StorageService.saveVoucher error: "_s), 1);
+        QCOMPARE(store->voucher(), QString(200, u'V'));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(open(settingsPath())->voucher(), u"K7Q2-9XPM"_s);
+
+        // The next save that can be written carries every value in force.
+        QVERIFY(QCoro::waitFor(store->savePinnedNotification(false)));
+        const auto reopened = open(settingsPath());
+        QCOMPARE(reopened->voucher(), QString(200, u'V'));
+        QCOMPARE(reopened->locale(), u"mg"_s);
+        QCOMPARE(reopened->pinnedNotification(), false);
+    }
+#endif
+
+    void damagedFileIsKeptAsideAndWhatReadsIsKept_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("damaged section header") << QByteArray(
+            "[General\nvorla_voucher=K7Q2-9XPM\nvorla_locale=mg\nvorla_pinned=false\n");
+        QTest::newRow("cut in the middle of a line") << QByteArray(
+            "[General]\nvorla_voucher=K7Q2-9XPM\nvorla_locale=mg\nvorla_pinned=false\nvorla_fl");
+        QTest::newRow("garbage between the keys")
+            << QByteArray("[General]\nvorla_voucher=K7Q2-9XPM\n\x01\xff\xfe\nvorla_locale=mg\n"
+                          "vorla_pinned=false\n");
+    }
+    void damagedFileIsKeptAsideAndWhatReadsIsKept() {
+        QFETCH(QByteArray, contents);
+        for (const QString& name : QDir(_dir.path()).entryList({u"settings.ini.damaged-*"_s}))
+            QFile::remove(_dir.filePath(name));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+
+        LogCapture log;
+        {
+            const auto store = open(settingsPath());
+            QCOMPARE(store->voucher(), u"K7Q2-9XPM"_s);
+            QCOMPARE(store->locale(), u"mg"_s);
+            QCOMPARE(store->pinnedNotification(), false);
+            QVERIFY(QCoro::waitFor(store->saveFloatingWidget(true)));
+        }
+        QCOMPARE(log.count(u"StorageService.init error: "_s), 1);
+        const QStringList aside = QDir(_dir.path()).entryList({u"settings.ini.damaged-*"_s});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(_dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), contents);
+
+        // The file in place is whole again, every key in its one section.
+        QSettings raw(settingsPath(), QSettings::IniFormat);
+        QStringList keys = raw.allKeys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{u"vorla_floating_widget"_s, u"vorla_locale"_s,
+                                    u"vorla_pinned"_s, u"vorla_voucher"_s}));
+        const auto reopened = open(settingsPath());
+        QCOMPARE(reopened->voucher(), u"K7Q2-9XPM"_s);
+        QCOMPARE(reopened->floatingWidget(), true);
+        QCOMPARE(log.count(u"StorageService.init error: "_s), 1);
+    }
 
     void successfulSaveLogsNothing() {
         const auto store = open(settingsPath());
