@@ -45,7 +45,9 @@ private slots:
         QVERIFY(ui.waitFor([&] { return ui.controller()->snapshot().has_value(); }, 15000));
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(!ui.shown(QStringLiteral("loadingHint")));
-        QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
+        // The automatic attempt's own refresh may follow this one: wait until none runs.
+        QVERIFY(ui.waitFor([&] { return ui.item(QStringLiteral("refreshButton"))->isEnabled(); },
+                           15000));
     }
 
     void disconnectedBlock() {
