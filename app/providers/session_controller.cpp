@@ -48,6 +48,7 @@ SessionController::SessionController(AlertSink* notifications, HotspotRepository
     : QObject(parent), _zone(std::move(zone)), _notifications(notifications),
       _repository(repository), _storage(storage), _wifi(wifi) {
     _loadSettings();
+    _networkModel = new NetworkModel(_networks, this);
 }
 
 SessionController::~SessionController() {
@@ -361,59 +362,6 @@ void SessionController::_checkThresholdAlerts(const std::optional<SessionSnapsho
         _alerted100 = true;
         _notifications->showAlert(_text("alert_100_title"), _text("alert_100_body") + userSuffix);
     }
-}
-
-QVariantMap SessionController::zoneVariant() const {
-    return QVariantMap{{QStringLiteral("id"), _zone.id},
-                       {QStringLiteral("name"), _zone.name},
-                       {QStringLiteral("ssid"), _zone.ssid},
-                       {QStringLiteral("gatewayIp"), _zone.gatewayIp},
-                       {QStringLiteral("purchaseUrl"), _zone.purchaseUrl},
-                       {QStringLiteral("apiPort"), _zone.apiPort}};
-}
-
-QVariantList SessionController::networksVariant() const {
-    // The names only: a Wi-Fi passphrase has no business on a screen.
-    QVariantList list;
-    for (const SavedNetwork& network : _networks)
-        list.append(QVariantMap{{QStringLiteral("ssid"), network.ssid},
-                                {QStringLiteral("isOpen"), network.isOpen()}});
-    return list;
-}
-
-QVariant SessionController::snapshotVariant() const {
-    if (!_snapshot)
-        return QVariant();
-    const SessionSnapshot& s = *_snapshot;
-    QVariantMap map{{QStringLiteral("connected"), s.connected},
-                    {QStringLiteral("source"), s.source}};
-    auto put = [&map](const char* key, const auto& value) {
-        if (value)
-            map.insert(QString::fromLatin1(key), QVariant::fromValue(*value));
-    };
-    auto putDuration = [&map](const char* key, const std::optional<Duration>& value) {
-        if (value)
-            map.insert(QString::fromLatin1(key), duration<double>(*value).count());
-    };
-    put("user", s.user);
-    putDuration("uptime", s.uptime);
-    putDuration("sessionTimeLeft", s.sessionTimeLeft);
-    putDuration("idleTime", s.idleTime);
-    put("bytesIn", s.bytesIn);
-    put("bytesOut", s.bytesOut);
-    put("address", s.address);
-    put("macAddress", s.macAddress);
-    put("loginBy", s.loginBy);
-    put("profile", s.profile);
-    put("rateLimit", s.rateLimit);
-    put("limitBytesTotal", s.limitBytesTotal);
-    putDuration("limitUptime", s.limitUptime);
-    put("expiresAt", s.expiresAt);
-    put("usagePercent", s.usagePercent());
-    const QDateTime now = Clock::now();
-    putDuration("timeToExpiry", s.timeToExpiry(now));
-    putDuration("effectiveTimeLeft", s.effectiveTimeLeft(now));
-    return map;
 }
 
 QVariant SessionController::isVoucherVariant() const {

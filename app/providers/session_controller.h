@@ -3,6 +3,7 @@
 #include "data/models/saved_network.h"
 #include "data/models/session_snapshot.h"
 #include "data/models/zone_config.h"
+#include "providers/network_model.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
@@ -41,10 +42,10 @@ struct CommandResult {
 // as undefined; durations as seconds.
 class SessionController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap zone READ zoneVariant CONSTANT)
+    Q_PROPERTY(ZoneConfig zone READ zone CONSTANT)
     Q_PROPERTY(QString currentSsid READ currentSsid NOTIFY changed)
     Q_PROPERTY(QString gatewayIp READ gatewayIp NOTIFY changed)
-    Q_PROPERTY(QVariantList networks READ networksVariant NOTIFY changed)
+    Q_PROPERTY(NetworkModel* networks READ networkModel CONSTANT)
     Q_PROPERTY(int networkCount READ networkCount NOTIFY changed)
     Q_PROPERTY(QString voucher READ voucher NOTIFY changed)
     Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY changed)
@@ -54,7 +55,8 @@ class SessionController : public QObject {
     Q_PROPERTY(bool pinnedNotification READ pinnedNotification NOTIFY changed)
     Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY changed)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY changed)
-    Q_PROPERTY(QVariant snapshot READ snapshotVariant NOTIFY changed)
+    // The latest reading; a default one while hasSnapshot is false.
+    Q_PROPERTY(SessionSnapshot snapshot READ snapshotValue NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariant error READ errorVariant NOTIFY changed)
     Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY changed)
@@ -75,6 +77,7 @@ public:
     QString currentSsid() const { return _currentSsid; }
     QString gatewayIp() const { return _gatewayIp; }
     const QList<SavedNetwork>& networks() const { return _networks; }
+    NetworkModel* networkModel() const { return _networkModel; }
     QString voucher() const { return _voucher; }
     std::optional<bool> isVoucher() const { return _isVoucher; }
     QString apiUser() const { return _apiUser; }
@@ -136,10 +139,8 @@ signals:
     void changed();
 
 private:
-    QVariantMap zoneVariant() const;
     int networkCount() const { return int(_networks.size()); }
-    QVariantList networksVariant() const;
-    QVariant snapshotVariant() const;
+    SessionSnapshot snapshotValue() const { return _snapshot.value_or(SessionSnapshot()); }
     QVariant isVoucherVariant() const;
     bool hasSnapshot() const { return _snapshot.has_value(); }
     QVariant errorVariant() const;
@@ -169,6 +170,7 @@ private:
     QString _currentSsid;
     QString _gatewayIp;
     QList<SavedNetwork> _networks;
+    NetworkModel* _networkModel = nullptr;
     QString _voucher;
     std::optional<bool> _isVoucher;
     QString _apiUser;

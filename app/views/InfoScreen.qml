@@ -142,13 +142,13 @@ Page {
 
         SectionLabel {
             objectName: "pricingLabel"
-            visible: view.groups.length > 0
+            visible: view.groups.count > 0
             label: L10n.t("pricing")
         }
         Card {
             objectName: "pricingCard"
             width: parent.width
-            visible: view.groups.length > 0
+            visible: view.groups.count > 0
             Column {
                 width: parent.width
                 spacing: 16
@@ -156,50 +156,51 @@ Page {
                     model: view.groups
                     Column {
                         id: group
-                        required property var modelData
+                        required property string label
+                        required property TariffRowModel rows
                         objectName: "tariffGroup"
                         width: parent.width
                         spacing: 8
                         Label {
                             objectName: "groupLabel"
-                            visible: group.modelData.label.length > 0
-                            text: group.modelData.label
+                            visible: group.label.length > 0
+                            text: group.label
                             font.family: FluentTheme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.Bold
                         }
                         Repeater {
-                            model: group.modelData.rows
+                            model: group.rows
                             // The cards of a row share its width equally and take the
                             // height of the tallest.
                             Row {
                                 id: priceRow
-                                required property var modelData
-                                readonly property int count: modelData.length
+                                required property TariffModel cards
+                                readonly property int count: cards.count
                                 readonly property real cardWidth: (width - spacing * (count - 1)) / count
                                 property real tallest: 0
                                 objectName: "tariffRow"
                                 width: parent.width
                                 spacing: 8
                                 Repeater {
-                                    id: cards
-                                    model: priceRow.modelData
+                                    id: cardRepeater
+                                    model: priceRow.cards
                                     PriceCard {
-                                        required property var modelData
+                                        required title
+                                        required description
+                                        required popular
+                                        required property string price
                                         width: priceRow.cardWidth
                                         height: Math.max(implicitHeight, priceRow.tallest)
-                                        title: modelData.title
-                                        amount: modelData.price
-                                        description: modelData.description
-                                        popular: modelData.popular
+                                        amount: price
                                         onImplicitHeightChanged: priceRow.measure()
                                         Component.onCompleted: priceRow.measure()
                                     }
                                 }
                                 function measure() {
                                     let tallest = 0;
-                                    for (let i = 0; i < cards.count; ++i) {
-                                        const card = cards.itemAt(i);
+                                    for (let i = 0; i < cardRepeater.count; ++i) {
+                                        const card = cardRepeater.itemAt(i);
                                         if (card)
                                             tallest = Math.max(tallest, card.implicitHeight);
                                     }

@@ -110,20 +110,22 @@ Card {
 
         Divider { Layout.fillWidth: true }
 
-        // Positioned and keyed by index, so that a new reading only updates the texts.
+        // Positioned, and kept by the model across readings, so that a new reading only updates
+        // the texts.
         Column {
             Layout.fillWidth: true
             spacing: 10
             Repeater {
-                model: hero.view.facts.length
+                model: hero.view.facts
                 Fact {
-                    required property int index
-                    readonly property var entry: hero.view.facts[index] || ({})
-                    objectName: "fact_" + (entry.labelKey || "")
+                    required property string iconName
+                    required property string labelKey
+                    required property string valueText
+                    objectName: "fact_" + labelKey
                     width: parent.width
-                    icon: entry.icon || ""
-                    label: L10n.t(entry.labelKey || "")
-                    value: entry.value || ""
+                    icon: iconName
+                    label: L10n.t(labelKey)
+                    value: valueText
                 }
             }
         }

@@ -24,9 +24,9 @@ Page {
     }
 
     function localeIndex() {
-        const languages = view.languages;
-        for (let i = 0; i < languages.length; ++i) {
-            if (languages[i].code === SessionController.locale)
+        const codes = view.languageCodes;
+        for (let i = 0; i < codes.length; ++i) {
+            if (codes[i] === SessionController.locale)
                 return i;
         }
         return -1;
@@ -59,7 +59,9 @@ Page {
 
         ZoneInfoCard {
             width: parent.width
-            zone: SessionController.zone
+            zoneName: SessionController.zone.name
+            ssid: SessionController.zone.ssid
+            zoneId: SessionController.zone.id
             apiEndpoint: view.apiEndpoint
             onTestApiRequested: screen.testApi()
         }
@@ -122,13 +124,11 @@ Page {
                     trailing: ComboBox {
                         objectName: "languageBox"
                         implicitWidth: 140
-                        model: view.languages
-                        textRole: "label"
-                        valueRole: "code"
+                        model: view.languageLabels
                         currentIndex: screen.localeIndex()
                         onActivated: function(index) {
                             currentIndex = Qt.binding(screen.localeIndex);
-                            SessionController.setLocaleAsync(view.languages[index].code);
+                            SessionController.setLocaleAsync(view.languageCodes[index]);
                         }
                     }
                 }

@@ -8,7 +8,9 @@ import Vorla
 Card {
     id: card
     objectName: "zoneInfoCard"
-    property var zone: ({})
+    property string zoneName
+    property string ssid
+    property string zoneId
     property string apiEndpoint
     signal testApiRequested()
 
@@ -41,15 +43,15 @@ Card {
             Layout.fillWidth: true
             tappable: false
             glyph: "apps"
-            text: card.zone.name || ""
+            text: card.zoneName
         }
         ListTile {
             objectName: "zoneSsid"
             Layout.fillWidth: true
             tappable: false
             glyph: "wifi"
-            text: card.zone.ssid || ""
-            subtitle: L10n.t("zone") + " : " + (card.zone.id || "")
+            text: card.ssid
+            subtitle: L10n.t("zone") + " : " + card.zoneId
         }
         Divider { Layout.fillWidth: true }
         ListTile {

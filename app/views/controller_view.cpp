@@ -9,7 +9,7 @@ void ControllerView::setController(SessionController* controller) {
         disconnect(_controller, nullptr, this, nullptr);
     _controller = controller;
     if (_controller)
-        connect(_controller, &SessionController::changed, this, &ControllerView::changed);
+        _follow(_controller);
+    _update();
     emit controllerChanged();
-    emit changed();
 }

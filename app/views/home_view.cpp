@@ -8,13 +8,8 @@
 #include <chrono>
 #include <cmath>
 
-HomeView::HomeView(QObject* parent) : ControllerView(parent) {}
-
-const SessionSnapshot* HomeView::_snapshot() const {
-    if (!_controller || !_controller->snapshot())
-        return nullptr;
-    return &*_controller->snapshot();
-}
+HomeView::HomeView(QObject* parent)
+    : ControllerView(parent), _facts(this), _statsRows(this), _planRows(this) {}
 
 HomeView::StateBlock HomeView::blockFor(const std::optional<SessionSnapshot>& snapshot,
                                         bool routerUnreachable) {
@@ -50,123 +45,69 @@ bool HomeView::showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
            restWarning;
 }
 
-HomeView::StateBlock HomeView::stateBlock() const {
-    return _controller ? blockFor(_controller->snapshot(), _controller->routerUnreachable())
-                       : StateBlock::Loading;
-}
-
-bool HomeView::isVoucher() const {
-    return _controller && voucherFlag(_controller->isVoucher(), _controller->snapshot());
-}
-
-QString HomeView::zoneName() const {
-    return _controller ? _controller->zone().name : QString();
-}
-
-QString HomeView::purchaseUrl() const {
-    return _controller ? _controller->zone().purchaseUrl : QString();
-}
-
-bool HomeView::showPurchase() const {
-    return _controller && !_controller->zone().purchaseUrl.trimmed().isEmpty();
-}
-
-QString HomeView::restWarningKey() const {
-    if (!_controller || !showsRestWarning(_controller->snapshot(), _controller->restWarning(),
-                                          _controller->routerUnreachable()))
-        return {};
-    return *_controller->restWarning();
-}
-
-bool HomeView::routerUnreachable() const {
-    return _controller && _controller->routerUnreachable();
-}
-
-QString HomeView::lastReadText() const {
-    if (!_controller || !_controller->lastReadAt() || !_controller->snapshot())
-        return {};
-    return _controller->lastReadAt()->toString(QStringLiteral("HH:mm"));
-}
-
-QString HomeView::errorText() const {
-    return _controller ? _controller->error().value_or(QString()) : QString();
-}
-
-QString HomeView::user() const {
-    const SessionSnapshot* s = _snapshot();
-    return s ? s->user.value_or(QString()) : QString();
-}
-
-bool HomeView::showHeroNetwork() const {
-    return _controller && !_controller->currentSsid().trimmed().isEmpty();
-}
-
-QString HomeView::timeLeftText() const {
-    const SessionSnapshot* s = _snapshot();
-    return Formatters::duration(s ? s->effectiveTimeLeft(Clock::now()) : std::nullopt);
-}
-
-bool HomeView::timeLeftCritical() const {
-    const SessionSnapshot* s = _snapshot();
-    return s && isTimeLeftCritical(s->effectiveTimeLeft(Clock::now()));
-}
-
-bool HomeView::hasGauge() const {
-    const SessionSnapshot* s = _snapshot();
-    return s && s->usagePercent().has_value();
-}
-
-double HomeView::gaugeFraction() const {
-    const SessionSnapshot* s = _snapshot();
-    const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
-    return percent ? std::clamp(*percent / 100.0, 0.0, 1.0) : 0.0;
-}
-
-bool HomeView::gaugeCritical() const {
-    const SessionSnapshot* s = _snapshot();
-    const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
-    return percent && isGaugeCritical(*percent);
-}
-
-QString HomeView::percentText() const {
-    const SessionSnapshot* s = _snapshot();
-    const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
-    return percent ? QString::number(roundedPercent(*percent)) + QStringLiteral(" %") : QString();
-}
-
-QVariantList HomeView::facts() const {
-    const SessionSnapshot* s = _snapshot();
-    if (!s)
-        return {};
+QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
     QList<StatRow> facts{
-        {QStringLiteral("download"), QStringLiteral("received"), Formatters::bytes(s->bytesIn), {}},
-        {QStringLiteral("upload"), QStringLiteral("sent"), Formatters::bytes(s->bytesOut), {}},
+        {QStringLiteral("download"), QStringLiteral("received"), Formatters::bytes(s.bytesIn), {}},
+        {QStringLiteral("upload"), QStringLiteral("sent"), Formatters::bytes(s.bytesOut), {}},
         {QStringLiteral("wifi_tethering"),
          QStringLiteral("uptime"),
-         Formatters::duration(s->uptime),
+         Formatters::duration(s.uptime),
          {}},
     };
-    if (s->address)
-        facts.append({QStringLiteral("public"), QStringLiteral("address"), *s->address, {}});
-    return SessionStatsRows::toVariant(facts);
+    if (s.address)
+        facts.append({QStringLiteral("public"), QStringLiteral("address"), *s.address, {}});
+    return facts;
 }
 
-QString HomeView::sourceKey() const {
-    const SessionSnapshot* s = _snapshot();
-    return s ? SessionStatsRows::sourceKey(*s) : QStringLiteral("source_html");
+void HomeView::_follow(SessionController* controller) {
+    connect(controller, &SessionController::changed, this, &HomeView::_update);
 }
 
-QString HomeView::modeKey() const {
-    return SessionStatsRows::modeKey(isVoucher());
-}
+void HomeView::_update() {
+    SessionController* c = _controller;
+    const std::optional<SessionSnapshot> none;
+    const std::optional<SessionSnapshot>& snapshot = c ? c->snapshot() : none;
+    const SessionSnapshot* s = snapshot ? &*snapshot : nullptr;
+    const QDateTime now = Clock::now();
+    const std::optional<Duration> left = s ? s->effectiveTimeLeft(now) : std::nullopt;
+    const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
+    const bool unreachable = c && c->routerUnreachable();
+    const bool voucher = c && voucherFlag(c->isVoucher(), snapshot);
 
-QVariantList HomeView::statsRows() const {
-    const SessionSnapshot* s = _snapshot();
-    return s ? SessionStatsRows::toVariant(SessionStatsRows::rows(*s, Clock::now()))
-             : QVariantList();
-}
-
-QVariantList HomeView::planRows() const {
-    const SessionSnapshot* s = _snapshot();
-    return s ? SessionStatsRows::toVariant(SessionStatsRows::planRows(*s)) : QVariantList();
+    _assign(_stateBlock, c ? blockFor(snapshot, unreachable) : StateBlock::Loading,
+            &HomeView::stateBlockChanged);
+    _assign(_isVoucher, voucher, &HomeView::isVoucherChanged);
+    _assign(_zoneName, c ? c->zone().name : QString(), &HomeView::zoneNameChanged);
+    _assign(_purchaseUrl, c ? c->zone().purchaseUrl : QString(), &HomeView::purchaseUrlChanged);
+    _assign(_showPurchase, c && !c->zone().purchaseUrl.trimmed().isEmpty(),
+            &HomeView::showPurchaseChanged);
+    _assign(_restWarningKey,
+            c && showsRestWarning(snapshot, c->restWarning(), unreachable) ? *c->restWarning()
+                                                                           : QString(),
+            &HomeView::restWarningKeyChanged);
+    _assign(_routerUnreachable, unreachable, &HomeView::routerUnreachableChanged);
+    _assign(_lastReadText,
+            c && c->lastReadAt() && s ? c->lastReadAt()->toString(QStringLiteral("HH:mm"))
+                                      : QString(),
+            &HomeView::lastReadTextChanged);
+    _assign(_errorText, c ? c->error().value_or(QString()) : QString(),
+            &HomeView::errorTextChanged);
+    _assign(_user, s ? s->user.value_or(QString()) : QString(), &HomeView::userChanged);
+    _assign(_showHeroNetwork, c && !c->currentSsid().trimmed().isEmpty(),
+            &HomeView::showHeroNetworkChanged);
+    _assign(_timeLeftText, Formatters::duration(left), &HomeView::timeLeftTextChanged);
+    _assign(_timeLeftCritical, s && isTimeLeftCritical(left), &HomeView::timeLeftCriticalChanged);
+    _assign(_hasGauge, percent.has_value(), &HomeView::hasGaugeChanged);
+    _assign(_gaugeFraction, percent ? std::clamp(*percent / 100.0, 0.0, 1.0) : 0.0,
+            &HomeView::gaugeFractionChanged);
+    _assign(_gaugeCritical, percent && isGaugeCritical(*percent), &HomeView::gaugeCriticalChanged);
+    _assign(_percentText,
+            percent ? QString::number(roundedPercent(*percent)) + QStringLiteral(" %") : QString(),
+            &HomeView::percentTextChanged);
+    _assign(_sourceKey, s ? SessionStatsRows::sourceKey(*s) : QStringLiteral("source_html"),
+            &HomeView::sourceKeyChanged);
+    _assign(_modeKey, SessionStatsRows::modeKey(voucher), &HomeView::modeKeyChanged);
+    _facts.setRows(s ? factsOf(*s) : QList<StatRow>());
+    _statsRows.setRows(s ? SessionStatsRows::rows(*s, now) : QList<StatRow>());
+    _planRows.setRows(s ? SessionStatsRows::planRows(*s) : QList<StatRow>());
 }

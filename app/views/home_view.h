@@ -2,43 +2,41 @@
 
 #include "data/models/session_snapshot.h"
 #include "views/controller_view.h"
+#include "widgets/stat_row_model.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 // What the home screen shows for the controller's current state: which state block, the
-// figures of the session hero, the voucher flag and the statistics card's rows. Every
-// value is re-read from the controller on each of its change notifications; texts are
+// figures of the session hero, the voucher flag and the statistics card's rows. Texts are
 // catalog keys or display values, translated by the screen.
 class HomeView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(HomeView::StateBlock stateBlock READ stateBlock NOTIFY changed)
-    Q_PROPERTY(bool isVoucher READ isVoucher NOTIFY changed)
-    Q_PROPERTY(QString zoneName READ zoneName NOTIFY changed)
-    Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY changed)
-    Q_PROPERTY(bool showPurchase READ showPurchase NOTIFY changed)
-    Q_PROPERTY(QString restWarningKey READ restWarningKey NOTIFY changed)
-    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY changed)
-    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QString user READ user NOTIFY changed)
-    Q_PROPERTY(bool showHeroNetwork READ showHeroNetwork NOTIFY changed)
-    Q_PROPERTY(QString timeLeftText READ timeLeftText NOTIFY changed)
-    Q_PROPERTY(bool timeLeftCritical READ timeLeftCritical NOTIFY changed)
-    Q_PROPERTY(bool hasGauge READ hasGauge NOTIFY changed)
-    Q_PROPERTY(double gaugeFraction READ gaugeFraction NOTIFY changed)
-    Q_PROPERTY(bool gaugeCritical READ gaugeCritical NOTIFY changed)
-    Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
-    Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
-    Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY changed)
-    Q_PROPERTY(QString modeKey READ modeKey NOTIFY changed)
-    Q_PROPERTY(QVariantList statsRows READ statsRows NOTIFY changed)
-    Q_PROPERTY(QVariantList planRows READ planRows NOTIFY changed)
+    Q_PROPERTY(HomeView::StateBlock stateBlock READ stateBlock NOTIFY stateBlockChanged)
+    Q_PROPERTY(bool isVoucher READ isVoucher NOTIFY isVoucherChanged)
+    Q_PROPERTY(QString zoneName READ zoneName NOTIFY zoneNameChanged)
+    Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY purchaseUrlChanged)
+    Q_PROPERTY(bool showPurchase READ showPurchase NOTIFY showPurchaseChanged)
+    Q_PROPERTY(QString restWarningKey READ restWarningKey NOTIFY restWarningKeyChanged)
+    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
+    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY lastReadTextChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(QString user READ user NOTIFY userChanged)
+    Q_PROPERTY(bool showHeroNetwork READ showHeroNetwork NOTIFY showHeroNetworkChanged)
+    Q_PROPERTY(QString timeLeftText READ timeLeftText NOTIFY timeLeftTextChanged)
+    Q_PROPERTY(bool timeLeftCritical READ timeLeftCritical NOTIFY timeLeftCriticalChanged)
+    Q_PROPERTY(bool hasGauge READ hasGauge NOTIFY hasGaugeChanged)
+    Q_PROPERTY(double gaugeFraction READ gaugeFraction NOTIFY gaugeFractionChanged)
+    Q_PROPERTY(bool gaugeCritical READ gaugeCritical NOTIFY gaugeCriticalChanged)
+    Q_PROPERTY(QString percentText READ percentText NOTIFY percentTextChanged)
+    Q_PROPERTY(QString sourceKey READ sourceKey NOTIFY sourceKeyChanged)
+    Q_PROPERTY(QString modeKey READ modeKey NOTIFY modeKeyChanged)
+    Q_PROPERTY(StatRowModel* facts READ facts CONSTANT)
+    Q_PROPERTY(StatRowModel* statsRows READ statsRows CONSTANT)
+    Q_PROPERTY(StatRowModel* planRows READ planRows CONSTANT)
 
 public:
     enum class StateBlock { Loading, Session, NoSession };
@@ -46,29 +44,29 @@ public:
 
     explicit HomeView(QObject* parent = nullptr);
 
-    StateBlock stateBlock() const;
-    bool isVoucher() const;
-    QString zoneName() const;
-    QString purchaseUrl() const;
-    bool showPurchase() const;
-    QString restWarningKey() const;
-    bool routerUnreachable() const;
-    // The time of the reading shown ("12:03"), empty before any.
-    QString lastReadText() const;
-    QString errorText() const;
-    QString user() const;
-    bool showHeroNetwork() const;
-    QString timeLeftText() const;
-    bool timeLeftCritical() const;
-    bool hasGauge() const;
-    double gaugeFraction() const;
-    bool gaugeCritical() const;
-    QString percentText() const;
-    QVariantList facts() const;
-    QString sourceKey() const;
-    QString modeKey() const;
-    QVariantList statsRows() const;
-    QVariantList planRows() const;
+    // lastReadText is the time of the reading shown ("12:03"), empty before any.
+    StateBlock stateBlock() const { return _stateBlock; }
+    bool isVoucher() const { return _isVoucher; }
+    QString zoneName() const { return _zoneName; }
+    QString purchaseUrl() const { return _purchaseUrl; }
+    bool showPurchase() const { return _showPurchase; }
+    QString restWarningKey() const { return _restWarningKey; }
+    bool routerUnreachable() const { return _routerUnreachable; }
+    QString lastReadText() const { return _lastReadText; }
+    QString errorText() const { return _errorText; }
+    QString user() const { return _user; }
+    bool showHeroNetwork() const { return _showHeroNetwork; }
+    QString timeLeftText() const { return _timeLeftText; }
+    bool timeLeftCritical() const { return _timeLeftCritical; }
+    bool hasGauge() const { return _hasGauge; }
+    double gaugeFraction() const { return _gaugeFraction; }
+    bool gaugeCritical() const { return _gaugeCritical; }
+    QString percentText() const { return _percentText; }
+    QString sourceKey() const { return _sourceKey; }
+    QString modeKey() const { return _modeKey; }
+    StatRowModel* facts() { return &_facts; }
+    StatRowModel* statsRows() { return &_statsRows; }
+    StatRowModel* planRows() { return &_planRows; }
 
     // The decisions themselves, for the properties above and for tests.
     // No snapshot yet: the loading hint, unless the router cannot be reached (then the
@@ -91,7 +89,54 @@ public:
     static bool showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
                                  const std::optional<QString>& restWarning,
                                  bool routerUnreachable = false);
+    // The hero's facts: received, sent, session time, and the address when known.
+    static QList<StatRow> factsOf(const SessionSnapshot& snapshot);
+
+signals:
+    void stateBlockChanged();
+    void isVoucherChanged();
+    void zoneNameChanged();
+    void purchaseUrlChanged();
+    void showPurchaseChanged();
+    void restWarningKeyChanged();
+    void routerUnreachableChanged();
+    void lastReadTextChanged();
+    void errorTextChanged();
+    void userChanged();
+    void showHeroNetworkChanged();
+    void timeLeftTextChanged();
+    void timeLeftCriticalChanged();
+    void hasGaugeChanged();
+    void gaugeFractionChanged();
+    void gaugeCriticalChanged();
+    void percentTextChanged();
+    void sourceKeyChanged();
+    void modeKeyChanged();
 
 private:
-    const SessionSnapshot* _snapshot() const;
+    void _follow(SessionController* controller) override;
+    void _update() override;
+
+    StateBlock _stateBlock = StateBlock::Loading;
+    bool _isVoucher = false;
+    QString _zoneName;
+    QString _purchaseUrl;
+    bool _showPurchase = false;
+    QString _restWarningKey;
+    bool _routerUnreachable = false;
+    QString _lastReadText;
+    QString _errorText;
+    QString _user;
+    bool _showHeroNetwork = false;
+    QString _timeLeftText;
+    bool _timeLeftCritical = false;
+    bool _hasGauge = false;
+    double _gaugeFraction = 0.0;
+    bool _gaugeCritical = false;
+    QString _percentText;
+    QString _sourceKey = QStringLiteral("source_html");
+    QString _modeKey = QStringLiteral("user_mode_user");
+    StatRowModel _facts;
+    StatRowModel _statsRows;
+    StatRowModel _planRows;
 };

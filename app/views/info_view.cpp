@@ -1,6 +1,6 @@
 #include "views/info_view.h"
 
-InfoView::InfoView(QObject* parent) : ControllerView(parent) {}
+InfoView::InfoView(QObject* parent) : ControllerView(parent), _groups(this) {}
 
 QString InfoView::developerUrl() {
     return QStringLiteral(VORLA_DEV_URL);
@@ -26,25 +26,18 @@ QList<QList<ZoneTariff>> InfoView::rowsOf(const QList<ZoneTariff>& tariffs, int 
     return rows;
 }
 
-QVariantList InfoView::groups() const {
-    if (!_controller)
-        return {};
-    const QString language = _controller->locale();
-    QVariantList groups;
-    for (const TariffGroup& group : tariffGroups(_controller->zone().tariffs, language)) {
-        QVariantList rows;
-        for (const QList<ZoneTariff>& row : rowsOf(group.tariffs)) {
-            QVariantList cards;
-            for (const ZoneTariff& tariff : row)
-                cards.append(
-                    QVariantMap{{QStringLiteral("title"), tariff.titleFor(language)},
-                                {QStringLiteral("price"), tariff.price},
-                                {QStringLiteral("description"), tariff.descriptionFor(language)},
-                                {QStringLiteral("popular"), tariff.popular}});
-            rows.append(QVariant(cards));
-        }
-        groups.append(
-            QVariantMap{{QStringLiteral("label"), group.label}, {QStringLiteral("rows"), rows}});
-    }
-    return groups;
+void InfoView::_follow(SessionController* controller) {
+    connect(controller, &SessionController::changed, this, &InfoView::_update);
+    _language.reset();
+}
+
+void InfoView::_update() {
+    // The tariffs are the zone's; only a change of language redraws them.
+    const QString language = _controller ? _controller->locale() : QString();
+    if (_language == language)
+        return;
+    _language = language;
+    _groups.setGroups(_controller ? tariffGroups(_controller->zone().tariffs, language)
+                                  : QList<TariffGroup>(),
+                      language);
 }

@@ -2,11 +2,12 @@
 
 #include "data/models/zone_tariff.h"
 #include "views/controller_view.h"
+#include "views/tariff_models.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QVariantList>
+
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // One run of consecutive tariffs with the same category label.
 struct TariffGroup {
@@ -19,14 +20,13 @@ struct TariffGroup {
 class InfoView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    // [{ label, rows: [[{ title, price, description, popular }]] }]
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    Q_PROPERTY(TariffGroupModel* groups READ groups CONSTANT)
     Q_PROPERTY(QString developerUrl READ developerUrl CONSTANT)
 
 public:
     explicit InfoView(QObject* parent = nullptr);
 
-    QVariantList groups() const;
+    TariffGroupModel* groups() { return &_groups; }
     static QString developerUrl();
 
     // Consecutive tariffs whose category resolves to the same label form one group;
@@ -35,4 +35,12 @@ public:
                                            const QString& languageCode);
     // The tariffs in rows of at most perRow, in order.
     static QList<QList<ZoneTariff>> rowsOf(const QList<ZoneTariff>& tariffs, int perRow = 3);
+
+private:
+    void _follow(SessionController* controller) override;
+    void _update() override;
+
+    TariffGroupModel _groups;
+    // The language the groups are in; none before the first reading of a controller.
+    std::optional<QString> _language;
 };

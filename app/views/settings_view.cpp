@@ -5,20 +5,26 @@
 
 SettingsView::SettingsView(QObject* parent) : ControllerView(parent) {}
 
-QString SettingsView::apiEndpoint() const {
-    return _controller ? apiEndpoint(_controller->gatewayIp(), _controller->apiPort()) : QString();
+void SettingsView::_follow(SessionController* controller) {
+    connect(controller, &SessionController::changed, this, &SettingsView::_update);
+}
+
+void SettingsView::_update() {
+    _assign(_apiEndpoint,
+            _controller ? apiEndpoint(_controller->gatewayIp(), _controller->apiPort()) : QString(),
+            &SettingsView::apiEndpointChanged);
 }
 
 QString SettingsView::apiEndpoint(const QString& gatewayIp, const QString& apiPort) {
     return HotspotRepository::apiHost(gatewayIp) + QLatin1Char(':') + apiPort;
 }
 
-QVariantList SettingsView::languages() {
-    auto entry = [](const char* code, const char* label) {
-        return QVariantMap{{QStringLiteral("code"), QString::fromLatin1(code)},
-                           {QStringLiteral("label"), QString::fromUtf8(label)}};
-    };
-    return {entry("fr", "Français"), entry("en", "English"), entry("mg", "Malagasy")};
+QStringList SettingsView::languageCodes() {
+    return {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("mg")};
+}
+
+QStringList SettingsView::languageLabels() {
+    return {QString::fromUtf8("Français"), QStringLiteral("English"), QStringLiteral("Malagasy")};
 }
 
 QCoro::QmlTask SettingsView::checkOverlayPermissionAsync() {

@@ -4,8 +4,7 @@
 
 #include <QCoroQmlTask>
 #include <QObject>
-#include <QPointer>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // What the settings screen shows besides the controller's own fields: the API endpoint
@@ -13,15 +12,17 @@
 class SettingsView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString apiEndpoint READ apiEndpoint NOTIFY changed)
-    // [{ code, label }] in the order fr, en, mg; the labels are the same in every language.
-    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    Q_PROPERTY(QString apiEndpoint READ apiEndpoint NOTIFY apiEndpointChanged)
+    // The languages in the order fr, en, mg, and their names, the same in every language.
+    Q_PROPERTY(QStringList languageCodes READ languageCodes CONSTANT)
+    Q_PROPERTY(QStringList languageLabels READ languageLabels CONSTANT)
 
 public:
     explicit SettingsView(QObject* parent = nullptr);
 
-    QString apiEndpoint() const;
-    static QVariantList languages();
+    QString apiEndpoint() const { return _apiEndpoint; }
+    static QStringList languageCodes();
+    static QStringList languageLabels();
 
     // The gateway's host, ":" and the API port. A gateway written with a port of its own
     // (the hotspot pages' port) shows its host only: the API listens on apiPort there.
@@ -29,4 +30,13 @@ public:
 
     // Whether a floating window may be drawn above other applications (a bool).
     Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
+
+signals:
+    void apiEndpointChanged();
+
+private:
+    void _follow(SessionController* controller) override;
+    void _update() override;
+
+    QString _apiEndpoint;
 };

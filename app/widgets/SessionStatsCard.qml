@@ -9,8 +9,8 @@ import Vorla
 Card {
     id: card
     objectName: "sessionStatsCard"
-    property var rows: []
-    property var planRows: []
+    property StatRowModel rows
+    property StatRowModel planRows
     property string sourceKey: "source_html"
     property string modeKey: "user_mode_user"
 
@@ -48,21 +48,22 @@ Card {
         }
         Divider { width: parent.width }
 
-        // Rows are positioned, not laid out, and keyed by index, so that a new reading
-        // only updates their texts.
+        // Rows are positioned, not laid out, and kept by the model across readings, so
+        // that a new reading only updates their texts.
         Column {
             width: parent.width
             spacing: 10
             Repeater {
-                model: card.rows.length
+                model: card.rows
                 StatsRow {
-                    required property int index
-                    readonly property var entry: card.rows[index] || ({})
-                    objectName: "stat_" + (entry.labelKey || "")
+                    required property string iconName
+                    required property string labelKey
+                    required property string valueText
+                    objectName: "stat_" + labelKey
                     width: parent.width
-                    icon: entry.icon || ""
-                    label: L10n.t(entry.labelKey || "")
-                    value: entry.value || ""
+                    icon: iconName
+                    label: L10n.t(labelKey)
+                    value: valueText
                 }
             }
         }
@@ -72,7 +73,7 @@ Card {
         RowLayout {
             objectName: "noPlan"
             width: parent.width
-            visible: card.planRows.length === 0
+            visible: !card.planRows || card.planRows.count === 0
             spacing: 8
             Icon {
                 name: "info_outline"
@@ -89,7 +90,7 @@ Card {
         RowLayout {
             objectName: "planTitle"
             width: parent.width
-            visible: card.planRows.length > 0
+            visible: card.planRows && card.planRows.count > 0
             spacing: 8
             Icon {
                 name: "badge"
@@ -103,19 +104,21 @@ Card {
         }
         Column {
             width: parent.width
-            visible: card.planRows.length > 0
+            visible: card.planRows && card.planRows.count > 0
             spacing: 10
             Repeater {
-                model: card.planRows.length
+                model: card.planRows
                 StatsRow {
-                    required property int index
-                    readonly property var entry: card.planRows[index] || ({})
-                    objectName: "plan_" + (entry.labelKey || "")
+                    required property string iconName
+                    required property string labelKey
+                    required property string valueText
+                    required property string tooltipKey
+                    objectName: "plan_" + labelKey
                     width: parent.width
-                    icon: entry.icon || ""
-                    label: L10n.t(entry.labelKey || "")
-                    value: entry.value || ""
-                    tooltip: entry.tooltipKey ? L10n.t(entry.tooltipKey) : ""
+                    icon: iconName
+                    label: L10n.t(labelKey)
+                    value: valueText
+                    tooltip: tooltipKey ? L10n.t(tooltipKey) : ""
                 }
             }
         }

@@ -2,13 +2,6 @@
 
 #include "core/utils/formatters.h"
 
-QVariantMap StatRow::toVariant() const {
-    return {{QStringLiteral("icon"), icon},
-            {QStringLiteral("labelKey"), labelKey},
-            {QStringLiteral("value"), value},
-            {QStringLiteral("tooltipKey"), tooltipKey}};
-}
-
 QList<StatRow> SessionStatsRows::rows(const SessionSnapshot& snapshot, const QDateTime& now) {
     QList<StatRow> rows{
         {QStringLiteral("sensors"),
@@ -71,11 +64,4 @@ QString SessionStatsRows::sourceKey(const SessionSnapshot& snapshot) {
 QString SessionStatsRows::modeKey(std::optional<bool> isVoucher) {
     return isVoucher.value_or(false) ? QStringLiteral("user_mode_voucher")
                                      : QStringLiteral("user_mode_user");
-}
-
-QVariantList SessionStatsRows::toVariant(const QList<StatRow>& rows) {
-    QVariantList list;
-    for (const StatRow& row : rows)
-        list.append(row.toVariant());
-    return list;
 }

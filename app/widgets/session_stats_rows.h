@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
 
@@ -17,7 +16,6 @@ struct StatRow {
     QString value;
     QString tooltipKey;
 
-    QVariantMap toVariant() const;
     bool operator==(const StatRow&) const = default;
 };
 
@@ -35,6 +33,4 @@ public:
     static QString sourceKey(const SessionSnapshot& snapshot);
     // "user_mode_voucher" for a voucher session, "user_mode_user" otherwise or when unknown.
     static QString modeKey(std::optional<bool> isVoucher);
-
-    static QVariantList toVariant(const QList<StatRow>& rows);
 };

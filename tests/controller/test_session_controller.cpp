@@ -130,18 +130,23 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("10m", "50m", "alice"));
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        QVERIFY(!c.property("snapshot").isValid());
+        QVERIFY(!c.property("hasSnapshot").toBool());
         refresh(c);
-        const QVariantMap map = c.property("snapshot").toMap();
-        QCOMPARE(map.value("connected").toBool(), true);
-        QCOMPARE(map.value("source").toString(), QStringLiteral("html"));
-        QCOMPARE(map.value("uptime").toDouble(), 600.0);
-        QCOMPARE(map.value("effectiveTimeLeft").toDouble(), 3000.0);
-        QCOMPARE(map.value("usagePercent").toDouble(), 600.0 / 3600.0 * 100.0);
-        QCOMPARE(map.value("user").toString(), QStringLiteral("alice"));
-        QCOMPARE(map.value("bytesIn").toLongLong(), 1024LL * 1024);
-        QVERIFY(!map.contains("profile"));
-        QVERIFY(!map.contains("expiresAt"));
+        QVERIFY(c.property("hasSnapshot").toBool());
+        const SessionSnapshot snapshot = c.property("snapshot").value<SessionSnapshot>();
+        auto field = [&snapshot](const char* name) {
+            const QMetaObject& meta = SessionSnapshot::staticMetaObject;
+            return meta.property(meta.indexOfProperty(name)).readOnGadget(&snapshot);
+        };
+        QCOMPARE(field("connected").toBool(), true);
+        QCOMPARE(field("source").toString(), QStringLiteral("html"));
+        QCOMPARE(field("uptime").toDouble(), 600.0);
+        QCOMPARE(field("effectiveTimeLeft").toDouble(), 3000.0);
+        QCOMPARE(field("usagePercent").toDouble(), 600.0 / 3600.0 * 100.0);
+        QCOMPARE(field("user").toString(), QStringLiteral("alice"));
+        QCOMPARE(field("bytesIn").toLongLong(), 1024LL * 1024);
+        QVERIFY(!field("profile").isValid());
+        QVERIFY(!field("expiresAt").isValid());
         QVERIFY(!c.property("isVoucher").isValid());
         QVERIFY(!c.property("error").isValid());
     }

@@ -370,11 +370,11 @@ private slots:
         QCOMPARE(
             SettingsView::apiEndpoint(QStringLiteral("127.0.0.1:8080"), QStringLiteral("8729")),
             QStringLiteral("127.0.0.1:8729"));
-        const QVariantList languages = SettingsView::languages();
-        QCOMPARE(languages.size(), 3);
-        QCOMPARE(languages[0].toMap().value("code").toString(), QStringLiteral("fr"));
-        QCOMPARE(languages[0].toMap().value("label").toString(), QString::fromUtf8("Français"));
-        QCOMPARE(languages[2].toMap().value("label").toString(), QStringLiteral("Malagasy"));
+        QCOMPARE(SettingsView::languageCodes(),
+                 (QStringList{QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("mg")}));
+        QCOMPARE(SettingsView::languageLabels().size(), 3);
+        QCOMPARE(SettingsView::languageLabels()[0], QString::fromUtf8("Français"));
+        QCOMPARE(SettingsView::languageLabels()[2], QStringLiteral("Malagasy"));
     }
 };
 

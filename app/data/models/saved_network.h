@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // One Wi-Fi network of the zone. Networks are the same when their SSIDs are equal,
-// character for character; the password takes no part in equality.
+// character for character; the password takes no part in equality. QML sees the name and
+// whether the network is open: a passphrase has no business on a screen.
 struct SavedNetwork {
+    Q_GADGET
+    Q_PROPERTY(QString ssid MEMBER ssid)
+    Q_PROPERTY(bool isOpen READ isOpen)
+
+public:
     QString ssid;
     QString password; // WPA passphrase; empty for an open network
 

@@ -4,13 +4,37 @@
 #include "core/utils/duration.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
 // One reading of the hotspot session, from the RouterOS API ("rest") or from the
 // hotspot's status page ("html"). A figure the source did not give is absent, never zero.
+// QML reads it as a value: an absent figure is undefined there, durations are seconds.
 struct SessionSnapshot {
+    Q_GADGET
+    Q_PROPERTY(bool connected MEMBER connected)
+    Q_PROPERTY(QString source MEMBER source)
+    Q_PROPERTY(QVariant user READ _userShown)
+    Q_PROPERTY(QVariant uptime READ _uptimeShown)
+    Q_PROPERTY(QVariant sessionTimeLeft READ _sessionTimeLeftShown)
+    Q_PROPERTY(QVariant idleTime READ _idleTimeShown)
+    Q_PROPERTY(QVariant bytesIn READ _bytesInShown)
+    Q_PROPERTY(QVariant bytesOut READ _bytesOutShown)
+    Q_PROPERTY(QVariant address READ _addressShown)
+    Q_PROPERTY(QVariant macAddress READ _macAddressShown)
+    Q_PROPERTY(QVariant loginBy READ _loginByShown)
+    Q_PROPERTY(QVariant profile READ _profileShown)
+    Q_PROPERTY(QVariant rateLimit READ _rateLimitShown)
+    Q_PROPERTY(QVariant limitBytesTotal READ _limitBytesTotalShown)
+    Q_PROPERTY(QVariant limitUptime READ _limitUptimeShown)
+    Q_PROPERTY(QVariant expiresAt READ _expiresAtShown)
+    Q_PROPERTY(QVariant usagePercent READ _usagePercentShown)
+    Q_PROPERTY(QVariant effectiveTimeLeft READ _effectiveTimeLeftShown)
+
+public:
     bool connected = false;
     std::optional<QString> user;
     std::optional<Duration> uptime;
@@ -37,4 +61,29 @@ struct SessionSnapshot {
     std::optional<Duration> effectiveTimeLeft(const QDateTime& now = Clock::now()) const;
 
     bool operator==(const SessionSnapshot&) const = default;
+
+private:
+    QVariant _userShown() const { return _shown(user); }
+    QVariant _uptimeShown() const { return _shown(uptime); }
+    QVariant _sessionTimeLeftShown() const { return _shown(sessionTimeLeft); }
+    QVariant _idleTimeShown() const { return _shown(idleTime); }
+    QVariant _bytesInShown() const { return _shown(bytesIn); }
+    QVariant _bytesOutShown() const { return _shown(bytesOut); }
+    QVariant _addressShown() const { return _shown(address); }
+    QVariant _macAddressShown() const { return _shown(macAddress); }
+    QVariant _loginByShown() const { return _shown(loginBy); }
+    QVariant _profileShown() const { return _shown(profile); }
+    QVariant _rateLimitShown() const { return _shown(rateLimit); }
+    QVariant _limitBytesTotalShown() const { return _shown(limitBytesTotal); }
+    QVariant _limitUptimeShown() const { return _shown(limitUptime); }
+    QVariant _expiresAtShown() const { return _shown(expiresAt); }
+    QVariant _usagePercentShown() const { return _shown(usagePercent()); }
+    QVariant _effectiveTimeLeftShown() const { return _shown(effectiveTimeLeft()); }
+
+    template <typename T> static QVariant _shown(const std::optional<T>& value) {
+        return value ? QVariant::fromValue(*value) : QVariant();
+    }
+    static QVariant _shown(const std::optional<Duration>& value) {
+        return value ? QVariant(std::chrono::duration<double>(*value).count()) : QVariant();
+    }
 };

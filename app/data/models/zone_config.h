@@ -5,14 +5,25 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
 
 // The zone this installation serves. The values are built in; an installation file
 // "zone.json" beside the program may set any field (keys as the field names), which is
-// where the RouterOS API password comes from: no secret is written in the source.
+// where the RouterOS API password comes from: no secret is written in the source. QML reads
+// the zone's names and addresses; the API account stays on this side.
 struct ZoneConfig {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString ssid MEMBER ssid)
+    Q_PROPERTY(QString gatewayIp MEMBER gatewayIp)
+    Q_PROPERTY(QString purchaseUrl MEMBER purchaseUrl)
+    Q_PROPERTY(QString apiPort MEMBER apiPort)
+
+public:
     QString id;
     QString name;
     QString ssid;
