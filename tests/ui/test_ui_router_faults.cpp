@@ -56,6 +56,11 @@ private slots:
 
         ui.sim.setApiRefused(false);
         ui.sim.setWebRefused(false);
+        // The retry button is there to press once the failed reading has ended.
+        QVERIFY(ui.waitFor([&] {
+            QQuickItem* retry = ui.item(QStringLiteral("retryButton"));
+            return !ui.controller()->isRefreshing() && retry && retry->isEnabled();
+        }));
         QVERIFY(ui.click(QStringLiteral("retryButton")));
         QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 10000));
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
