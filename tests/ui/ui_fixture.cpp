@@ -255,7 +255,8 @@ bool UiFixture::click(QQuickItem* target) {
 }
 
 bool UiFixture::click(const QString& objectName) {
-    return click(item(objectName));
+    // What was just asked for may still be coming in (a loader, a transition).
+    return waitShown(objectName) && click(item(objectName));
 }
 
 void UiFixture::typeText(const QString& text) {
@@ -314,7 +315,20 @@ bool UiFixture::startSession() {
     sim.advance(seconds(14 * 60 + 23));
     sim.addTraffic(demoVoucher(), 18'432'000, 246'800'000);
     refresh();
-    return waitShown(QStringLiteral("sessionHero"));
+    return waitShown(QStringLiteral("sessionHero")) && waitIdle();
+}
+
+bool UiFixture::waitIdle() {
+    // A refresh waiting for its turn starts from the event loop: idle twice, a few turns
+    // apart, is idle.
+    const auto idle = [this] {
+        return !controller()->isJoiningWifi() && !controller()->isRefreshing();
+    };
+    if (!waitFor(idle, 60000))
+        return false;
+    const EventLoopChecker loop(std::chrono::milliseconds(10));
+    QTest::qWaitFor([&loop] { return loop.ticks() >= 3; });
+    return waitFor(idle, 60000);
 }
 
 bool UiFixture::expireVoucher() {

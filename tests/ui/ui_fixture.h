@@ -76,7 +76,7 @@ public:
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 8000) const;
     bool waitShown(const QString& objectName, int timeoutMs = 8000) const;
     bool waitGone(const QString& objectName, int timeoutMs = 8000) const;
-    // Clicks the middle of the item (false when it is missing or not visible).
+    // Clicks the middle of the item, once it is shown (false when it does not show in time).
     bool click(const QString& objectName);
     bool click(QQuickItem* item);
     void typeText(const QString& text);
@@ -96,8 +96,11 @@ public:
     // From the empty state: the Wi-Fi step, then the connect dialog with its voucher field.
     bool openConnectDialog();
 
-    // A running session of the demo voucher, a quarter of an hour in, with some traffic.
+    // A running session of the demo voucher, a quarter of an hour in, with some traffic; it
+    // returns once nothing runs any more (the start-up Wi-Fi step included).
     bool startSession();
+    // Waits until the controller neither joins the Wi-Fi nor refreshes.
+    bool waitIdle();
     // A voucher seen active whose session is over and whose expiry date has passed (the
     // clock is moved ten minutes on; the fixture puts it back).
     bool expireVoucher();
