@@ -140,6 +140,9 @@ void HotspotStatusParserTest::parse_data() {
     QTest::newRow("colon alone, then the next label")
         << "<td>Utilisateur:</td><td>eve</td><p>UTILISATEUR <b>dave</b></p>" << kAbsent << kAbsent
         << kAbsent << kAbsent << "dave" << false;
+    QTest::newRow("of two colons only the first goes")
+        << "<p>Utilisateur ::bob</p>" << kAbsent << kAbsent << kAbsent << kAbsent << ":bob"
+        << false;
     QTest::newRow("65 characters rejected")
         << "<p>Utilisateur " + QString(65, u'a') + "</p>" << kAbsent << kAbsent << kAbsent
         << kAbsent << none << false;

@@ -83,7 +83,8 @@ Candidate judgeText(QStringView page, qsizetype at) {
     const qsizetype after = skipSpace(page, end);
     if (after < page.size() && page[after] != u'<')
         return {Outcome::Rejected, at, {}};
-    auto user = cleanUser(page.mid(start, length));
+    // The colon and the white space after it go along: the cleaning drops them itself.
+    auto user = cleanUser(page.mid(at, end - at));
     if (!user)
         return {Outcome::Rejected, at, {}};
     return {Outcome::Accepted, at, *user};
