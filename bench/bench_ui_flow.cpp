@@ -1,0 +1,309 @@
+// What a user waits for and pays in the running interface: a refresh from its tick to the
+// frame that shows the new figures, a login from the Enter key to the frame of the
+// connected screen, the CPU that a reading costs when it brings nothing new, and the
+// memory over a long run of polls. The interface is the real one, against the zone
+// simulator on loopback, with the real pauses; the floors come from those pauses (the
+// API client's settling pause per exchange, the login check's pause, the dialog's pause).
+//
+//   bench_ui_flow [RUNS] [POLLS]
+#include "bench_support.h"
+#include "bench_table.h"
+#include "frame_clock.h"
+#include "ui_fixture.h"
+
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
+#include "data/sources/routeros_api_client.h"
+#include "providers/session_controller.h"
+#include "services/windows_wifi_service.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMetaProperty>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+using namespace std::chrono;
+
+namespace {
+// Three exchanges per reading: the active session, the user, the user's profile.
+constexpr int kExchangesPerReading = 3;
+const QString kVoucher = QStringLiteral("VXJRWN"); // one day, 2 GiB: lasts the whole run
+
+double msBetween(BenchClock::time_point from, BenchClock::time_point to) {
+    return duration<double, std::milli>(to - from).count();
+}
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs the event loop for that long without waking it otherwise (QTest::qWait wakes every
+// 10 ms, which would be counted as the program's own CPU).
+void runEventLoopFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double ms(Duration d) {
+    return double(duration_cast<microseconds>(d).count()) / 1000.0;
+}
+
+// Calls `slot` at every emission of the NOTIFY signal of the object's property, whatever
+// that signal is named.
+SignalRelay* onPropertyChange(QObject* object, const char* property, std::function<void()> slot) {
+    const QMetaObject* meta = object->metaObject();
+    return SignalRelay::attach(
+        object, meta->property(meta->indexOfProperty(property)).notifySignal(), std::move(slot));
+}
+
+class Flow {
+public:
+    explicit Flow(UiFixture& ui) : _ui(ui), _frames(ui.view.get()) {}
+
+    // Back to the real pauses of the program after the fixture shortened them.
+    void useRealTimeLimits() {
+        const RouterosApiClient defaults;
+        HotspotRepository* repository = _ui.holder->repository();
+        repository->apiClient->settlePause = defaults.settlePause;
+        repository->apiClient->connectTimeout = defaults.connectTimeout;
+        repository->apiClient->readTimeout = defaults.readTimeout;
+        repository->hotspotLogin->verifyPause = HotspotLogin(nullptr, nullptr).verifyPause;
+        if (auto* wifi = dynamic_cast<WindowsWifiService*>(_ui.holder->wifi()))
+            wifi->pollInterval = WindowsWifiService().pollInterval;
+    }
+
+    double settlePauseMs() const { return ms(_ui.holder->repository()->apiClient->settlePause); }
+    double verifyPauseMs() const { return ms(_ui.holder->repository()->hotspotLogin->verifyPause); }
+    double refreshFloorMs() const { return kExchangesPerReading * settlePauseMs(); }
+
+    // Enter in the voucher field to the first frame of the connected home screen, with the
+    // dialog gone. Starts from a computer whose session has ended.
+    std::optional<double> login(double* submitPauseMs) {
+        if (_ui.sim.hasSession(kVoucher)) {
+            _ui.sim.endSession(kVoucher);
+            _ui.refresh();
+        }
+        if (!_ui.openConnectDialog())
+            return fail("the connect dialog did not open");
+        QObject* dialog = _ui.find(QStringLiteral("connectDialog"));
+        if (!dialog)
+            return fail("no connect dialog");
+        *submitPauseMs = dialog->property("submitPause").toDouble();
+        // The typing is not what is measured: the field gets its text and the focus at once.
+        _ui.settle(400);
+        QQuickItem* field = _ui.item(QStringLiteral("voucherField"));
+        if (!field)
+            return fail("no voucher field");
+        field->forceActiveFocus();
+        field->setProperty("text", kVoucher);
+
+        // The popup reports closed() once its exit transition has ended.
+        std::optional<BenchClock::time_point> closed;
+        const std::unique_ptr<SignalRelay> onClosed(SignalRelay::attach(
+            dialog, dialog->metaObject()->method(dialog->metaObject()->indexOfSignal("closed()")),
+            [&closed] {
+                if (!closed)
+                    closed = BenchClock::now();
+            }));
+
+        const auto enter = BenchClock::now();
+        _ui.pressKey(Qt::Key_Return);
+        const bool ended = _ui.waitFor([&] { return closed.has_value(); }, 30000);
+        if (!ended)
+            return fail("the dialog stayed open");
+        if (!_ui.shown(QStringLiteral("sessionHero")))
+            return fail("no session on the home screen after the login");
+        return frameAfter(*closed, enter);
+    }
+
+    // The tick to the first frame that shows the reading's new figures.
+    std::optional<double> refresh() {
+        _ui.sim.advance(seconds(15));
+        _ui.sim.addTraffic(kVoucher, 250'000, 40'000);
+        std::optional<BenchClock::time_point> changed;
+        const std::unique_ptr<SignalRelay> relay(onPropertyChange(
+            _ui.controller(), "snapshot", [&changed] { changed = BenchClock::now(); }));
+        const auto tick = BenchClock::now();
+        _ui.refresh();
+        if (!changed)
+            return fail("the reading changed nothing");
+        return frameAfter(*changed, tick);
+    }
+
+    // CPU per reading that brings nothing new, and the frames it draws; the background
+    // cost per second (a countdown) measured apart over `quietMs`.
+    struct Idle {
+        double cpuPerReadingMs = 0;
+        double backgroundPerSecondMs = 0;
+        double framesPerReading = 0;
+        double framesPerQuietSecond = 0;
+    };
+    Idle idle(int readings, int quietMs) {
+        Idle result;
+        _ui.refresh(); // the figures of now: the readings below bring nothing new
+        _ui.settle(300);
+        const auto quietStart = BenchClock::now();
+        const double quietCpu = cpuSeconds();
+        runEventLoopFor(quietMs);
+        const double quietRate =
+            (cpuSeconds() - quietCpu) / msBetween(quietStart, BenchClock::now());
+        result.backgroundPerSecondMs = quietRate * 1000.0 * 1000.0;
+        result.framesPerQuietSecond = _frames.framesSince(quietStart) * 1000.0 / quietMs;
+
+        const auto start = BenchClock::now();
+        const double cpu = cpuSeconds();
+        for (int i = 0; i < readings; ++i) {
+            _ui.refresh();
+            runEventLoopFor(20); // the frames a reading asks for are drawn before the next
+        }
+        const double spent = cpuSeconds() - cpu;
+        const double wall = msBetween(start, BenchClock::now());
+        result.cpuPerReadingMs = std::max(0.0, spent - quietRate * wall) * 1000.0 / readings;
+        result.framesPerReading = double(_frames.framesSince(start)) / readings;
+        return result;
+    }
+
+    struct Flat {
+        double warmMb = 0;
+        double endMb = 0;
+        double highMb = 0;
+    };
+    // RSS after a warm-up of polls, and after `polls` more, each with new figures.
+    Flat memory(int polls) {
+        Flat result;
+        const int warmUp = std::min(200, std::max(1, polls / 10));
+        const auto poll = [this](int i) {
+            _ui.sim.advance(seconds(15));
+            _ui.sim.addTraffic(kVoucher, 1000 + i % 7, 300);
+            _ui.refresh();
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < warmUp; ++i)
+            poll(i);
+        result.warmMb = Bench::memory().rssKiB / 1024.0;
+        for (int i = 0; i < polls; ++i) {
+            poll(i);
+            if (i % 250 == 0)
+                result.highMb = std::max(result.highMb, Bench::memory().rssKiB / 1024.0);
+        }
+        _ui.settle(200);
+        result.endMb = Bench::memory().rssKiB / 1024.0;
+        result.highMb = std::max(result.highMb, result.endMb);
+        return result;
+    }
+
+    void fastPauses() { _ui.holder->repository()->apiClient->settlePause = milliseconds(0); }
+
+private:
+    std::optional<double> fail(const char* why) {
+        std::fprintf(stderr, "bench_ui_flow: %s\n", why);
+        return std::nullopt;
+    }
+
+    std::optional<double> frameAfter(BenchClock::time_point state, BenchClock::time_point from) {
+        std::optional<BenchClock::time_point> frame;
+        if (!_ui.waitFor([&] { return (frame = _frames.firstFrameAfter(state)).has_value(); },
+                         10000))
+            return fail("no frame was drawn after the change");
+        return msBetween(from, *frame);
+    }
+
+    UiFixture& _ui;
+    FrameClock _frames;
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int polls = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4000;
+
+    UiFixture ui;
+    if (!ui.start()) {
+        std::fprintf(stderr, "bench_ui_flow: %s\n", qPrintable(ui.error));
+        return 1;
+    }
+    ui.controller()->stopPolling();
+    ui.waitFor([&] { return !ui.controller()->loading(); }, 30000);
+    Flow flow(ui);
+    flow.useRealTimeLimits();
+
+    QList<double> logins;
+    QList<double> refreshes;
+    double submitPause = 0;
+    for (int i = 0; i < runs; ++i) {
+        ui.controller()->stopPolling(); // the benchmark makes the ticks
+        const std::optional<double> login = flow.login(&submitPause);
+        if (!login)
+            return 1;
+        logins.append(*login);
+        const std::optional<double> refresh = flow.refresh();
+        if (!refresh)
+            return 1;
+        refreshes.append(*refresh);
+    }
+    const double refreshFloor = flow.refreshFloorMs();
+    const double settlePause = flow.settlePauseMs();
+    const double verifyPause = flow.verifyPauseMs();
+    const double loginFloor = submitPause + verifyPause + refreshFloor;
+
+    ui.controller()->stopPolling(); // the benchmark makes the ticks
+    flow.fastPauses(); // the same work per reading, without the pauses that cost no CPU
+    const Flow::Idle idle = flow.idle(std::max(20, runs * 4), 5000);
+    const double pollSeconds =
+        double(duration_cast<milliseconds>(ui.controller()->pollInterval).count()) / 1000.0;
+    const double idlePercent =
+        (idle.cpuPerReadingMs / pollSeconds + idle.backgroundPerSecondMs) / 1000.0 * 100.0;
+    const auto started = BenchClock::now();
+    const Flow::Flat flat = flow.memory(polls);
+    const double memorySeconds = msBetween(started, BenchClock::now()) / 1000.0;
+
+    BenchTable table;
+    const Sample login(logins);
+    const Sample refresh(refreshes);
+    table.addRow(QStringLiteral("login: Enter → connected screen"),
+                 login.text(QStringLiteral("ms")),
+                 QStringLiteral("%1 ms floor (%2 + %3 + %4×%5)")
+                     .arg(loginFloor)
+                     .arg(submitPause)
+                     .arg(verifyPause)
+                     .arg(kExchangesPerReading)
+                     .arg(settlePause),
+                 QStringLiteral("+%1 ms").arg(login.median - loginFloor, 0, 'f', 0),
+                 QStringLiteral("≤ floor + 100 ms"), login.median <= loginFloor + 100);
+    table.addRatio(QStringLiteral("refresh: tick → new figures on screen"), refresh,
+                   Sample::single(refreshFloor), QStringLiteral("ms"), QStringLiteral("≤ 1.02×"));
+    table.addRow(QStringLiteral("idle CPU, polling every %1 s").arg(pollSeconds),
+                 QStringLiteral("%1 %").arg(idlePercent, 0, 'f', 3),
+                 QStringLiteral("%1 ms per reading, %2 ms/s between")
+                     .arg(idle.cpuPerReadingMs, 0, 'f', 2)
+                     .arg(idle.backgroundPerSecondMs, 0, 'f', 3),
+                 QStringLiteral("%1×").arg(idlePercent / 0.05, 0, 'f', 2),
+                 QStringLiteral("≤ 0.05 %"), idlePercent <= 0.05);
+    table.addRow(QStringLiteral("frames drawn per unchanged reading"),
+                 QString::number(idle.framesPerReading, 'f', 2), QStringLiteral("0"), QString(),
+                 QStringLiteral("0"), idle.framesPerReading < 0.05);
+    table.addRow(QStringLiteral("frames drawn per second between readings"),
+                 QString::number(idle.framesPerQuietSecond, 'f', 2),
+                 QStringLiteral("a countdown's text, at most 1"), QString(), QStringLiteral("≤ 1"),
+                 idle.framesPerQuietSecond <= 1.05);
+    const double drift = (flat.endMb - flat.warmMb) / flat.warmMb;
+    table.addRow(
+        QStringLiteral("resident memory after %1 polls (%2 s)")
+            .arg(polls)
+            .arg(memorySeconds, 0, 'f', 0),
+        QStringLiteral("%1 MB (high %2)").arg(flat.endMb, 0, 'f', 1).arg(flat.highMb, 0, 'f', 1),
+        QStringLiteral("%1 MB after warm-up").arg(flat.warmMb, 0, 'f', 1),
+        QStringLiteral("%1%2 %").arg(drift >= 0 ? "+" : "").arg(drift * 100, 0, 'f', 2),
+        QStringLiteral("within ±1 %"), std::abs(drift) <= 0.01);
+    table.print(QStringLiteral("Waits and costs in the interface (%1 runs; floors from the pauses)")
+                    .arg(runs));
+    return 0;
+}
