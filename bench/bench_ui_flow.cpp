@@ -17,7 +17,7 @@
 #include "providers/session_controller.h"
 #include "services/windows_wifi_service.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QMetaProperty>
 #include <QTest>
@@ -221,7 +221,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int polls = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4000;
 

@@ -1,5 +1,6 @@
 #include "app_main.h"
 #include "main_window.h"
+#include "scene_graph_choice.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -22,6 +23,8 @@ int failToCreate() {
 
 int runWindow(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
+    // Before the window exists: the software scene graph where no GPU renders.
+    applySceneGraphChoice();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vorla_wifi/vorla_wifi.ico")));
