@@ -17,8 +17,8 @@
 #include "providers/session_controller.h"
 #include "services/windows_wifi_service.h"
 
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QTest>
 #include <QTimer>
