@@ -8,7 +8,9 @@
 //   bench_ui_flow [RUNS] [POLLS]
 #include "bench_support.h"
 #include "bench_table.h"
+#include "controller_stack.h"
 #include "frame_clock.h"
+#include "scene_graph_choice.h"
 #include "ui_fixture.h"
 
 #include "data/repositories/hotspot_repository.h"
@@ -20,6 +22,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -170,6 +173,29 @@ public:
         return result;
     }
 
+    // The same unchanged readings made by a controller of its own, with no interface at all:
+    // what the readings cost without a screen to follow them.
+    double controllerAlonePerReadingMs(int readings) {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        {
+            QSettings seed(settings, QSettings::IniFormat);
+            seed.setValue(QStringLiteral("vorla_voucher"), kVoucher);
+        }
+        ControllerStack stack(_ui.zone(), settings);
+        stack.api.settlePause = milliseconds(0);
+        QCoro::waitFor(stack.controller->refresh());
+        const auto start = BenchClock::now();
+        const double cpu = cpuSeconds();
+        for (int i = 0; i < readings; ++i) {
+            QCoro::waitFor(stack.controller->refresh());
+            runEventLoopFor(20);
+        }
+        const double spent = cpuSeconds() - cpu;
+        const double wall = msBetween(start, BenchClock::now());
+        return std::max(0.0, spent - _quietRate * wall) * 1000.0 / readings;
+    }
+
     struct Flat {
         double warmMb = 0;
         double endMb = 0;
@@ -217,11 +243,13 @@ private:
 
     UiFixture& _ui;
     FrameClock _frames;
+    double _quietRate = 0; // CPU seconds per millisecond between readings
 };
 } // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
+    applySceneGraphChoice(); // the scene graph the program itself would choose here
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int polls = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4000;
 
@@ -256,7 +284,9 @@ int main(int argc, char* argv[]) {
 
     ui.controller()->stopPolling(); // the benchmark makes the ticks
     flow.fastPauses(); // the same work per reading, without the pauses that cost no CPU
-    const Flow::Idle idle = flow.idle(std::max(20, runs * 4), 5000);
+    const int readings = std::max(20, runs * 4);
+    const Flow::Idle idle = flow.idle(readings, 5000);
+    const double controllerAlone = flow.controllerAlonePerReadingMs(readings);
     const double pollSeconds =
         double(duration_cast<milliseconds>(ui.controller()->pollInterval).count()) / 1000.0;
     const double idlePercent =
@@ -287,6 +317,9 @@ int main(int argc, char* argv[]) {
                      .arg(idle.backgroundPerSecondMs, 0, 'f', 3),
                  QStringLiteral("%1×").arg(idlePercent / 0.05, 0, 'f', 2),
                  QStringLiteral("≤ 0.05 %"), idlePercent <= 0.05);
+    table.addRatio(QStringLiteral("CPU per unchanged reading"),
+                   Sample::single(idle.cpuPerReadingMs), Sample::single(controllerAlone),
+                   QStringLiteral("ms"), QStringLiteral("(reference: the controller alone)"), 2);
     table.addRow(QStringLiteral("frames drawn per unchanged reading"),
                  QString::number(idle.framesPerReading, 'f', 2), QStringLiteral("0"), QString(),
                  QStringLiteral("0"), idle.framesPerReading < 0.05);
