@@ -320,9 +320,11 @@ int main(int argc, char* argv[]) {
     table.addRatio(QStringLiteral("CPU per unchanged reading"),
                    Sample::single(idle.cpuPerReadingMs), Sample::single(controllerAlone),
                    QStringLiteral("ms"), QStringLiteral("(reference: the controller alone)"), 2);
+    // The refresh button is disabled while a reading runs: it greys out and comes back.
     table.addRow(QStringLiteral("frames drawn per unchanged reading"),
-                 QString::number(idle.framesPerReading, 'f', 2), QStringLiteral("0"), QString(),
-                 QStringLiteral("0"), idle.framesPerReading < 0.05);
+                 QString::number(idle.framesPerReading, 'f', 2),
+                 QStringLiteral("2: the refresh button off and on"), QString(),
+                 QStringLiteral("≤ 2"), idle.framesPerReading <= 2.05);
     table.addRow(QStringLiteral("frames drawn per second between readings"),
                  QString::number(idle.framesPerQuietSecond, 'f', 2),
                  QStringLiteral("a countdown's text, at most 1"), QString(), QStringLiteral("≤ 1"),
