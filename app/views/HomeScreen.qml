@@ -33,13 +33,13 @@ Page {
             objectName: "infoButton"
             glyph: "info_outline"
             tooltip: L10n.t("info")
-            onClicked: Navigator.push(infoScreen)
+            onClicked: Navigator.push(screen.lazyComponent("infoScreen"))
         }
         ToolButton {
             objectName: "settingsButton"
             glyph: "settings"
             tooltip: L10n.t("settings")
-            onClicked: Navigator.push(settingsScreen)
+            onClicked: Navigator.push(screen.lazyComponent("settingsScreen"))
         }
     }
 
@@ -125,7 +125,7 @@ Page {
             visible: active
             sourceComponent: RestWarning {
                 messageKey: homeView.restWarningKey
-                onSettingsRequested: Navigator.push(settingsScreen)
+                onSettingsRequested: Navigator.push(screen.lazyComponent("settingsScreen"))
             }
         }
         Label {
@@ -142,12 +142,21 @@ Page {
         }
     }
 
-    Component { id: infoScreen; InfoScreen {} }
-    Component { id: settingsScreen; SettingsScreen {} }
-    Component { id: connectDialog; ConnectDialog {} }
-    Component { id: disconnectDialog; DisconnectDialog {} }
-    Component { id: connectingDialog; ConnectingDialog {} }
-    Component { id: ticketOcrScreen; TicketOcrScreen {} }
+    // The screens and dialogs load the first time they open, not with the home screen.
+    readonly property var _files: ({
+        infoScreen: "InfoScreen.qml",
+        settingsScreen: "SettingsScreen.qml",
+        connectDialog: "ConnectDialog.qml",
+        disconnectDialog: "DisconnectDialog.qml",
+        connectingDialog: "ConnectingDialog.qml",
+        ticketOcrScreen: "TicketOcrScreen.qml"
+    })
+    function lazyComponent(name) {
+        const made = Qt.createComponent(_files[name]);
+        if (made.status === Component.Error)
+            console.warn("HomeScreen.lazyComponent error: " + made.errorString());
+        return made;
+    }
 
     function showMessage(text) {
         Navigator.showSnackBar(text);
@@ -164,7 +173,7 @@ Page {
         }
         const life = screen.life;
         const step = { over: false };
-        const waiting = Navigator.showDialog(connectingDialog, {
+        const waiting = Navigator.showDialog(screen.lazyComponent("connectingDialog"), {
             message: L10n.t("wifi_connecting"),
             cancellable: true
         }, function() {
@@ -200,7 +209,7 @@ Page {
     function toggleConnection(sessionActive) {
         const life = screen.life;
         if (sessionActive) {
-            Navigator.showDialog(disconnectDialog, {}, function(confirmed) {
+            Navigator.showDialog(screen.lazyComponent("disconnectDialog"), {}, function(confirmed) {
                 if (!confirmed || !life.alive)
                     return;
                 SessionController.disconnectAsync().then(function(result) {
@@ -211,7 +220,7 @@ Page {
             return;
         }
         wifiStep(function(typed, notice) {
-            Navigator.showDialog(connectDialog, { initialVoucher: typed, notice: notice },
+            Navigator.showDialog(screen.lazyComponent("connectDialog"), { initialVoucher: typed, notice: notice },
                                  function(connected) {
                 if (connected && life.alive)
                     screen.showMessage(L10n.t("connect_success"));
@@ -226,10 +235,10 @@ Page {
                 return;
             if (notice.length > 0)
                 screen.showLocationNotice(notice);
-            Navigator.openPage(ticketOcrScreen, {}, function(code) {
+            Navigator.openPage(screen.lazyComponent("ticketOcrScreen"), {}, function(code) {
                 if (!code || !life.alive)
                     return;
-                const waiting = Navigator.showDialog(connectingDialog, { message: L10n.t("qr_connecting") });
+                const waiting = Navigator.showDialog(screen.lazyComponent("connectingDialog"), { message: L10n.t("qr_connecting") });
                 SessionController.connectAsync(code, code, true).then(function(result) {
                     if (!life.alive)
                         return;

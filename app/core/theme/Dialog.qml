@@ -25,7 +25,7 @@ T.Dialog {
     font: FluentTheme.bodyMedium
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 120 } }
-    exit: Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 90 } }
+    // Closing is at once: what the dialog was for shows without a wait.
 
     background: Rectangle {
         radius: FluentTheme.dialogRadius
