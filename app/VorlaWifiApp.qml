@@ -61,7 +61,7 @@ Item {
     }
     Connections {
         target: SessionController
-        function onChanged() { app.syncFloatingWidget(); }
+        function onFloatingWidgetChanged() { app.syncFloatingWidget(); }
     }
 
     // An alert the desktop could not show as a notification.

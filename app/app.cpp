@@ -35,7 +35,7 @@ class ToolkitLocale : public QObject {
 public:
     ToolkitLocale(SessionController* controller, QQmlEngine* engine)
         : QObject(engine), _controller(controller), _engine(engine) {
-        connect(controller, &SessionController::changed, this, &ToolkitLocale::apply);
+        connect(controller, &SessionController::localeChanged, this, &ToolkitLocale::apply);
         apply();
     }
 

@@ -82,7 +82,8 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
     connect(&_status, &DesktopStatus::stateChanged, this, &DesktopShell::_apply);
     connect(&_status, &DesktopStatus::tooltipChanged, this,
             [this] { _tray.setToolTip(_status.tooltip()); });
-    connect(controller, &SessionController::changed, this, &DesktopShell::_apply);
+    connect(controller, &SessionController::pinnedNotificationChanged, this, &DesktopShell::_apply);
+    connect(controller, &SessionController::localeChanged, this, &DesktopShell::_apply);
     _apply();
 }
 

@@ -19,7 +19,8 @@ void assign(T& field, const T& value, DesktopStatus* status, void (DesktopStatus
 
 DesktopStatus::DesktopStatus(SessionController* controller, QObject* parent)
     : QObject(parent), _controller(controller) {
-    connect(controller, &SessionController::changed, this, &DesktopStatus::_read);
+    connect(controller, &SessionController::snapshotChanged, this, &DesktopStatus::_read);
+    connect(controller, &SessionController::localeChanged, this, &DesktopStatus::_update);
     connect(&_countdown, &SessionCountdown::ticked, this, &DesktopStatus::_update);
     _read();
 }
@@ -55,7 +56,7 @@ void DesktopStatus::_read() {
     if (!_controller)
         return;
     const std::optional<SessionSnapshot>& snapshot = _controller->snapshot();
-    // Change notifications come for every field: only a new reading restarts the countdown.
+    // Only a reading that differs from the last restarts the countdown.
     if (snapshot != _reading) {
         _reading = snapshot;
         _countdown.setReading(snapshot && snapshot->connected ? snapshot->effectiveTimeLeft()

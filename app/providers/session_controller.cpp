@@ -76,7 +76,7 @@ void SessionController::_loadSettings() {
     _pinnedNotification = _storage->pinnedNotification();
     _floatingWidget = _storage->floatingWidget();
     _syncApiConfig();
-    emit changed();
+    _publish();
 }
 
 void SessionController::_syncApiConfig() {
@@ -169,19 +169,19 @@ QCoro::Task<CommandResult> SessionController::disconnect() {
 QCoro::Task<> SessionController::setLocale(QString code) {
     _locale = code;
     co_await _storage->saveLocale(code);
-    emit changed();
+    _publish();
 }
 
 QCoro::Task<> SessionController::setPinnedNotification(bool value) {
     _pinnedNotification = value;
     co_await _storage->savePinnedNotification(value);
-    emit changed();
+    _publish();
 }
 
 QCoro::Task<> SessionController::setFloatingWidget(bool value) {
     _floatingWidget = value;
     co_await _storage->saveFloatingWidget(value);
-    emit changed();
+    _publish();
 }
 
 QCoro::Task<QString> SessionController::testApiConnection() {
@@ -214,9 +214,9 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     _loading = true;
     _error.reset();
     // The screens show the refresh at once, not only once the Wi-Fi name has been read.
-    emit changed();
+    _publish();
     co_await _syncCurrentSsid();
-    emit changed();
+    _publish();
 
     std::optional<SessionSnapshot> stored;
     QString failure;
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
         qCDebug(lcVorla).noquote() << "SessionController.refresh error: " + failure;
     }
     _loading = false;
-    emit changed();
+    _publish();
     // The turn goes to the refresh that waited longest, on the next turn of the event
     // loop, so that no tick slips in between; without one it is free.
     if (_refreshWaiters.empty()) {
@@ -376,9 +376,58 @@ QVariant SessionController::restWarningVariant() const {
     return optionalText(_restWarning);
 }
 
-QVariant SessionController::wifiNoticeVariant() const {
+std::optional<QString> SessionController::_wifiNotice() const {
     const std::optional<QString> key = _wifi->unavailableReason();
-    return key ? QVariant(tr(*key)) : QVariant();
+    return key ? std::optional<QString>(tr(*key)) : std::nullopt;
+}
+
+QVariant SessionController::wifiNoticeVariant() const {
+    return optionalText(_wifiNotice());
+}
+
+namespace {
+template <typename T> bool update(T& published, const T& value) {
+    if (published == value)
+        return false;
+    published = value;
+    return true;
+}
+} // namespace
+
+void SessionController::_publish() {
+    Published& p = _published;
+    if (update(p.currentSsid, _currentSsid))
+        emit currentSsidChanged();
+    if (update(p.voucher, _voucher))
+        emit voucherChanged();
+    if (update(p.isVoucher, _isVoucher))
+        emit isVoucherChanged();
+    if (update(p.locale, _locale))
+        emit localeChanged();
+    if (update(p.pinnedNotification, _pinnedNotification))
+        emit pinnedNotificationChanged();
+    if (update(p.floatingWidget, _floatingWidget))
+        emit floatingWidgetChanged();
+    const bool hadSnapshot = p.snapshot.has_value();
+    if (update(p.snapshot, _snapshot)) {
+        emit snapshotChanged();
+        if (hadSnapshot != _snapshot.has_value())
+            emit hasSnapshotChanged();
+    }
+    if (update(p.loading, _loading))
+        emit loadingChanged();
+    if (update(p.error, _error))
+        emit errorChanged();
+    if (update(p.restWarning, _restWarning))
+        emit restWarningChanged();
+    if (update(p.wifiNotice, _wifiNotice()))
+        emit wifiNoticeChanged();
+    if (update(p.voucherExpired, _voucherExpired))
+        emit voucherExpiredChanged();
+    if (update(p.routerUnreachable, _routerUnreachable))
+        emit routerUnreachableChanged();
+    if (update(p.lastReadAt, _lastReadAt))
+        emit lastReadAtChanged();
 }
 
 QVariant SessionController::lastReadAtVariant() const {

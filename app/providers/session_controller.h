@@ -34,7 +34,7 @@ struct CommandResult {
 };
 
 // The one place that holds what the screens show and the one entry for every command
-// that changes it. Every change ends in changed(), on which the screens rebuild.
+// that changes it. Each property tells of its own change, and only when its value changed.
 //
 // The commands are coroutines for C++ callers; QML calls the same commands through the
 // ...Async wrappers, which hand back a QCoro::QmlTask whose value is the command's
@@ -43,28 +43,28 @@ struct CommandResult {
 class SessionController : public QObject {
     Q_OBJECT
     Q_PROPERTY(ZoneConfig zone READ zone CONSTANT)
-    Q_PROPERTY(QString currentSsid READ currentSsid NOTIFY changed)
-    Q_PROPERTY(QString gatewayIp READ gatewayIp NOTIFY changed)
+    Q_PROPERTY(QString currentSsid READ currentSsid NOTIFY currentSsidChanged)
+    Q_PROPERTY(QString gatewayIp READ gatewayIp CONSTANT)
     Q_PROPERTY(NetworkModel* networks READ networkModel CONSTANT)
-    Q_PROPERTY(int networkCount READ networkCount NOTIFY changed)
-    Q_PROPERTY(QString voucher READ voucher NOTIFY changed)
-    Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY changed)
-    Q_PROPERTY(QString apiUser READ apiUser NOTIFY changed)
-    Q_PROPERTY(QString apiPort READ apiPort NOTIFY changed)
-    Q_PROPERTY(QString locale READ locale NOTIFY changed)
-    Q_PROPERTY(bool pinnedNotification READ pinnedNotification NOTIFY changed)
-    Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY changed)
-    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY changed)
+    Q_PROPERTY(int networkCount READ networkCount CONSTANT)
+    Q_PROPERTY(QString voucher READ voucher NOTIFY voucherChanged)
+    Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY isVoucherChanged)
+    Q_PROPERTY(QString apiUser READ apiUser CONSTANT)
+    Q_PROPERTY(QString apiPort READ apiPort CONSTANT)
+    Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
+    Q_PROPERTY(bool pinnedNotification READ pinnedNotification NOTIFY pinnedNotificationChanged)
+    Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY floatingWidgetChanged)
+    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY hasSnapshotChanged)
     // The latest reading; a default one while hasSnapshot is false.
-    Q_PROPERTY(SessionSnapshot snapshot READ snapshotValue NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QVariant error READ errorVariant NOTIFY changed)
-    Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY changed)
+    Q_PROPERTY(SessionSnapshot snapshot READ snapshotValue NOTIFY snapshotChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QVariant error READ errorVariant NOTIFY errorChanged)
+    Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY restWarningChanged)
     // Why Wi-Fi is left to the user on this computer (translated), or undefined.
-    Q_PROPERTY(QVariant wifiNotice READ wifiNoticeVariant NOTIFY changed)
-    Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY changed)
-    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY changed)
-    Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY changed)
+    Q_PROPERTY(QVariant wifiNotice READ wifiNoticeVariant NOTIFY wifiNoticeChanged)
+    Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged)
+    Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
+    Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY lastReadAtChanged)
 
 public:
     SessionController(AlertSink* notifications, HotspotRepository* repository,
@@ -136,7 +136,21 @@ public:
     bool isPolling() const { return _pollTimer != nullptr; }
 
 signals:
-    void changed();
+    void currentSsidChanged();
+    void voucherChanged();
+    void isVoucherChanged();
+    void localeChanged();
+    void pinnedNotificationChanged();
+    void floatingWidgetChanged();
+    void hasSnapshotChanged();
+    void snapshotChanged();
+    void loadingChanged();
+    void errorChanged();
+    void restWarningChanged();
+    void wifiNoticeChanged();
+    void voucherExpiredChanged();
+    void routerUnreachableChanged();
+    void lastReadAtChanged();
 
 private:
     int networkCount() const { return int(_networks.size()); }
@@ -146,6 +160,10 @@ private:
     QVariant errorVariant() const;
     QVariant restWarningVariant() const;
     QVariant wifiNoticeVariant() const;
+
+    std::optional<QString> _wifiNotice() const;
+    // Sends the notification of every property whose value changed since the last call.
+    void _publish();
 
     QString _text(const char* key) const;
     void _loadSettings();
@@ -186,6 +204,24 @@ private:
     bool _voucherExpired = false;
     bool _routerUnreachable = false;
     std::optional<QDateTime> _lastReadAt;
+
+    // The values last told to the screens.
+    struct Published {
+        QString currentSsid;
+        QString voucher;
+        std::optional<bool> isVoucher;
+        QString locale;
+        bool pinnedNotification = false;
+        bool floatingWidget = false;
+        std::optional<SessionSnapshot> snapshot;
+        bool loading = false;
+        std::optional<QString> error;
+        std::optional<QString> restWarning;
+        std::optional<QString> wifiNotice;
+        bool voucherExpired = false;
+        bool routerUnreachable = false;
+        std::optional<QDateTime> lastReadAt;
+    } _published;
 
     QTimer* _pollTimer = nullptr;
     quint64 _refreshGeneration = 0;

@@ -60,7 +60,12 @@ QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
 }
 
 void HomeView::_follow(SessionController* controller) {
-    connect(controller, &SessionController::changed, this, &HomeView::_update);
+    for (auto notify :
+         {&SessionController::snapshotChanged, &SessionController::routerUnreachableChanged,
+          &SessionController::isVoucherChanged, &SessionController::restWarningChanged,
+          &SessionController::lastReadAtChanged, &SessionController::errorChanged,
+          &SessionController::currentSsidChanged})
+        connect(controller, notify, this, &HomeView::_update);
 }
 
 void HomeView::_update() {

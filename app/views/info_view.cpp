@@ -27,7 +27,7 @@ QList<QList<ZoneTariff>> InfoView::rowsOf(const QList<ZoneTariff>& tariffs, int 
 }
 
 void InfoView::_follow(SessionController* controller) {
-    connect(controller, &SessionController::changed, this, &InfoView::_update);
+    connect(controller, &SessionController::localeChanged, this, &InfoView::_update);
     _language.reset();
 }
 

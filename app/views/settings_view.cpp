@@ -5,8 +5,8 @@
 
 SettingsView::SettingsView(QObject* parent) : ControllerView(parent) {}
 
-void SettingsView::_follow(SessionController* controller) {
-    connect(controller, &SessionController::changed, this, &SettingsView::_update);
+void SettingsView::_follow(SessionController*) {
+    // The gateway and the API port are the zone's: nothing to follow.
 }
 
 void SettingsView::_update() {

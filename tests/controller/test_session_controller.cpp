@@ -3,6 +3,7 @@
 
 #include "event_loop_checker.h"
 #include "log_capture.h"
+#include "notification_counter.h"
 #include "services/hotspot_wifi_service.h"
 #include "services/unmanaged_wifi_service.h"
 
@@ -109,7 +110,7 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-ABC"));
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        QSignalSpy changed(&c, &SessionController::changed);
+        NotificationCounter notified(&c);
 
         const CommandResult result = QCoro::waitFor(c.connect("  vc-abc  ", "  pw ", true));
 
@@ -121,7 +122,8 @@ private slots:
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-ABC"));
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
         QVERIFY(c.snapshot() && c.snapshot()->connected); // the closing refresh ran
-        QVERIFY(changed.count() >= 2);
+        for (const char* property : {"voucher", "isVoucher", "snapshot", "hasSnapshot"})
+            QCOMPARE(notified.count(property), 1);
     }
 
     // What QML reads: absent figures are undefined, durations are seconds.
@@ -155,7 +157,7 @@ private slots:
         ScriptedPortal portal; // no session ever shows on the status page
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        QSignalSpy changed(&c, &SessionController::changed);
+        NotificationCounter notified(&c);
         const CommandResult result = QCoro::waitFor(c.connect("alice", "wrong", false));
         QVERIFY(!result.success);
         QCOMPARE(result.message,
@@ -163,7 +165,7 @@ private slots:
                                 "saisi, puis réessayez."));
         QCOMPARE(c.voucher(), QString());
         QVERIFY(!c.isVoucher());
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(notified.notified(), QStringList());
     }
 
     void disconnectOutcomes() {
@@ -447,7 +449,7 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         QStringList seenInNotification;
-        QObject::connect(&c, &SessionController::changed, &c, [&] {
+        QObject::connect(&c, &SessionController::localeChanged, &c, [&] {
             seenInNotification << c.tr(QStringLiteral("cancel")) << stack.storage->locale();
         });
         auto task = c.setLocale(QStringLiteral("en"));
@@ -461,14 +463,18 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        QSignalSpy changed(&c, &SessionController::changed);
+        NotificationCounter notified(&c);
         QCoro::waitFor(c.setPinnedNotification(false));
+        QCoro::waitFor(c.setFloatingWidget(true));
+        // Setting a switch to the value it has tells nothing.
         QCoro::waitFor(c.setFloatingWidget(true));
         QVERIFY(!c.pinnedNotification());
         QVERIFY(c.floatingWidget());
         QVERIFY(!stack.storage->pinnedNotification());
         QVERIFY(stack.storage->floatingWidget());
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(notified.notified(), (QStringList{QStringLiteral("floatingWidget"),
+                                                   QStringLiteral("pinnedNotification")}));
+        QCOMPARE(notified.count("floatingWidget"), 1);
     }
 
     void pollingRefreshesOnEveryTick() {

@@ -3,8 +3,11 @@
 // toolkit locale and the system's colour mode.
 
 #include "app.h"
+#include "controller_stack.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/models/zone_config.h"
+#include "notification_counter.h"
+#include "scripted_portal.h"
 #include "services/purchase_link_service.h"
 #include "views/home_view.h"
 #include "views/info_view.h"
@@ -14,6 +17,7 @@
 #include <QCoroTask>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <stdexcept>
@@ -361,6 +365,36 @@ private slots:
         scheme->setOverride(false);
         QVERIFY(!scheme->dark());
         scheme->setOverride(std::nullopt);
+    }
+
+    // A reading that brings nothing new tells only that a refresh ran: the home screen's
+    // view and its rows stay as they are.
+    void aReadingWithNothingNewRedrawsNothing() {
+        const QDateTime now = QDateTime::currentDateTime();
+        Clock::setNowFunction([now] { return now; });
+        const auto restoreClock = qScopeGuard([] { Clock::setNowFunction({}); });
+        ScriptedPortal portal;
+        for (int i = 0; i < 2; ++i)
+            portal.queueStatus(ScriptedPortal::page("10m", "50m", "alice"));
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        HomeView view;
+        view.setController(&c);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(view.stateBlock(), HomeView::StateBlock::Session);
+        QCOMPARE(view.statsRows()->count(), 4);
+
+        NotificationCounter controllerNotified(&c);
+        NotificationCounter viewNotified(&view);
+        QSignalSpy rowsChanged(view.statsRows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy rowsReset(view.statsRows(), &QAbstractItemModel::modelReset);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(portal.statusRequests, 2);
+        QCOMPARE(controllerNotified.notified(), QStringList{QStringLiteral("loading")});
+        QCOMPARE(controllerNotified.count(QStringLiteral("loading")), 2);
+        QCOMPARE(viewNotified.notified(), QStringList());
+        QCOMPARE(rowsChanged.count(), 0);
+        QCOMPARE(rowsReset.count(), 0);
     }
 
     void settingsTexts() {
