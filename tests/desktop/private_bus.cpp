@@ -21,7 +21,8 @@ void stop(QProcess& process) {
 PrivateBus::~PrivateBus() {
     if (!_name.isEmpty())
         QDBusConnection::disconnectFromBus(_name);
-    stop(_mock);
+    for (auto& mock : _mocks)
+        stop(*mock);
     stop(_daemon);
 }
 
@@ -58,6 +59,11 @@ bool PrivateBus::start(QString* why) {
 }
 
 bool PrivateBus::startNotificationDaemon(QString* why) {
+    return startMock({QStringLiteral("--template"), QStringLiteral("notification_daemon")},
+                     QStringLiteral("org.freedesktop.Notifications"), why);
+}
+
+bool PrivateBus::startMock(const QStringList& arguments, const QString& service, QString* why) {
     // Debian's python3-dbusmock belongs to the system's interpreter, whatever else is on PATH.
     QString python = QStringLiteral("/usr/bin/python3");
     if (!QFile::exists(python))
@@ -66,29 +72,28 @@ bool PrivateBus::startNotificationDaemon(QString* why) {
         *why = QStringLiteral("python3 is not installed");
         return false;
     }
+    auto& mock = *_mocks.emplace_back(std::make_unique<QProcess>());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), _address);
-    _mock.setProcessEnvironment(environment);
-    _mock.setProcessChannelMode(QProcess::MergedChannels);
-    _mock.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                         QStringLiteral("--template"), QStringLiteral("notification_daemon")});
-    if (!_mock.waitForStarted(10000)) {
+    mock.setProcessEnvironment(environment);
+    mock.setProcessChannelMode(QProcess::MergedChannels);
+    mock.start(python, QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + arguments);
+    if (!mock.waitForStarted(10000)) {
         *why = QStringLiteral("python3 does not start");
         return false;
     }
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (connection().interface()->isServiceRegistered(service))
             return true;
-        if (_mock.state() == QProcess::NotRunning) {
+        if (mock.state() == QProcess::NotRunning) {
             *why = QStringLiteral("python3-dbusmock is not usable (scripts/setup installs it): ") +
-                   QString::fromUtf8(_mock.readAll()).trimmed();
+                   QString::fromUtf8(mock.readAll()).trimmed();
             return false;
         }
-        _mock.waitForFinished(100);
+        mock.waitForFinished(100);
     }
-    *why = QStringLiteral("the mock notification daemon did not appear on the bus");
+    *why = service + QStringLiteral(" did not appear on the bus");
     return false;
 }
 

@@ -6,10 +6,11 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A D-Bus session bus of the test's own (dbus-daemon on a socket in a temporary folder)
-// and, on it, python-dbusmock's notification daemon. Either may be missing on a machine:
-// start() then says why, and the test skips.
+// and, on it, python-dbusmock services (its notification daemon, or any named object).
+// Either may be missing on a machine: start() then says why, and the test skips.
 class PrivateBus {
 public:
     ~PrivateBus();
@@ -17,6 +18,8 @@ public:
     bool start(QString* why);
     // Starts the mock notification daemon on the bus.
     bool startNotificationDaemon(QString* why);
+    // Starts one dbusmock process with these arguments; true once service is on the bus.
+    bool startMock(const QStringList& arguments, const QString& service, QString* why);
 
     QString address() const { return _address; }
     QDBusConnection connection() const;
@@ -24,7 +27,7 @@ public:
 private:
     QTemporaryDir _dir;
     QProcess _daemon;
-    QProcess _mock;
+    std::vector<std::unique_ptr<QProcess>> _mocks;
     QString _address;
     QString _name;
 };
