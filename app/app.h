@@ -70,7 +70,10 @@ private:
 // Builds every long-lived service once, in order: the settings store (the only wait), the
 // notification service, one HTTP client, the status page reader, the RouterOS API client,
 // the login service and the repository; returns the holder, owned by owner.
-QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options = {});
+// Pass a named BootstrapOptions (moved in), not a temporary: GCC 12 puts a temporary
+// argument of a coroutine into the frame without its move constructor, so the temporary and
+// the frame both release the zone's texts (freed twice, the program aborts at exit).
+QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options);
 
 // Sets up the view's engine (style, import path, toolkit locale that follows the
 // controller's language), puts the program on the desktop (DesktopShell: notification-area

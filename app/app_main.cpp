@@ -19,7 +19,8 @@ void exitOnceRunning(int code) {
 }
 
 QCoro::Task<> appMain(QPointer<QQuickView> view) {
-    ControllerHolder* holder = co_await bootstrap(view.data());
+    BootstrapOptions options;
+    ControllerHolder* holder = co_await bootstrap(view.data(), std::move(options));
     if (!view || !holder)
         co_return;
     if (!attachRoot(*view, holder)) {

@@ -41,6 +41,13 @@ wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
     { echo "FAIL: openbox did not start"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 XDG_CONFIG_HOME="$WORK/config"
+# In a sanitizer build: xkbcommon's strndup of an X reply stops at its length, which the
+# strict string check does not allow, and the GL driver's allocations have no owner once
+# the driver is unloaded; the offscreen tests look for the program's own leaks.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS//detect_leaks=1/detect_leaks=0}"
+fi
 "$WORK/install/vorla_wifi" >"$WORK/program.log" 2>&1 &
 program=$!
 window=""
