@@ -10,7 +10,6 @@ Item {
     objectName: "vorlaWifiApp"
 
     readonly property string title: "Vorla WifiZone"
-    readonly property var supportedLocales: ["fr", "en", "mg"]
     readonly property alias navigator: navigator
     readonly property alias snackBars: snackBars
 

@@ -130,7 +130,7 @@ void DesktopShell::_retranslate() {
 }
 
 QString DesktopShell::_tr(const char* key) const {
-    return _controller ? _controller->tr(QString::fromLatin1(key)) : QString::fromLatin1(key);
+    return _controller ? _controller->text(QString::fromLatin1(key)) : QString::fromLatin1(key);
 }
 
 void DesktopShell::openMainWindow() {

@@ -55,12 +55,12 @@ SessionController::~SessionController() {
     stopPolling();
 }
 
-QString SessionController::tr(const QString& key) const {
+QString SessionController::text(const QString& key) const {
     return AppLocalizations::translate(_locale, key);
 }
 
 QString SessionController::_text(const char* key) const {
-    return tr(QString::fromLatin1(key));
+    return text(QString::fromLatin1(key));
 }
 
 void SessionController::_loadSettings() {
@@ -113,10 +113,10 @@ QCoro::Task<CommandResult> SessionController::ensureWifiConnected() {
     // Without location access nothing can be said about the Wi-Fi; the computer may well be
     // on the zone already, so the session is still read.
     if (key && *key != WifiResult::locationDenied)
-        co_return CommandResult{.message = tr(*key), .key = *key};
+        co_return CommandResult{.message = text(*key), .key = *key};
     co_await _refresh();
     if (key)
-        co_return CommandResult{.message = tr(*key), .key = *key};
+        co_return CommandResult{.message = text(*key), .key = *key};
     co_return CommandResult{.success = true};
 }
 
@@ -124,8 +124,8 @@ void SessionController::cancelWifiConnect() {
     _wifi->cancel();
 }
 
-QCoro::Task<CommandResult> SessionController::connect(QString username, QString password,
-                                                      bool isVoucher) {
+QCoro::Task<CommandResult> SessionController::login(QString username, QString password,
+                                                    bool isVoucher) {
     const QString trimmed = username.trimmed();
     if (trimmed.isEmpty() || password.isEmpty())
         co_return CommandResult{.message = _text("connect_empty"),
@@ -148,10 +148,10 @@ QCoro::Task<CommandResult> SessionController::connect(QString username, QString 
     }
     // The outcome is this login's, verified on the status page by the login service; a
     // poll tick that ran meanwhile says nothing about it.
-    co_return CommandResult{.success = result.success, .message = tr(result.message)};
+    co_return CommandResult{.success = result.success, .message = text(result.message)};
 }
 
-QCoro::Task<CommandResult> SessionController::disconnect() {
+QCoro::Task<CommandResult> SessionController::logout() {
     const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
     if (result.success) {
         _voucher.clear();
@@ -163,7 +163,7 @@ QCoro::Task<CommandResult> SessionController::disconnect() {
         co_await _storage->clearIsVoucher();
         co_await _refresh();
     }
-    co_return CommandResult{.success = result.success, .message = tr(result.message)};
+    co_return CommandResult{.success = result.success, .message = text(result.message)};
 }
 
 QCoro::Task<> SessionController::setLocale(QString code) {
@@ -223,7 +223,7 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     try {
         const SessionSnapshot reading =
             co_await _repository->fetch(_gatewayIp, _apiUser, _apiPassword, _voucher);
-        _restWarning = _repository->lastApiError;
+        _apiWarning = _repository->lastApiError;
         _routerUnreachable = _repository->lastRouterUnreachable;
         // A reading from a router that cannot be reached says nothing of the session: the
         // last figures stay, with the time they were read.
@@ -372,13 +372,13 @@ QVariant SessionController::errorVariant() const {
     return optionalText(_error);
 }
 
-QVariant SessionController::restWarningVariant() const {
-    return optionalText(_restWarning);
+QVariant SessionController::apiWarningVariant() const {
+    return optionalText(_apiWarning);
 }
 
 std::optional<QString> SessionController::_wifiNotice() const {
     const std::optional<QString> key = _wifi->unavailableReason();
-    return key ? std::optional<QString>(tr(*key)) : std::nullopt;
+    return key ? std::optional<QString>(text(*key)) : std::nullopt;
 }
 
 QVariant SessionController::wifiNoticeVariant() const {
@@ -418,8 +418,8 @@ void SessionController::_publish() {
         emit loadingChanged();
     if (update(p.error, _error))
         emit errorChanged();
-    if (update(p.restWarning, _restWarning))
-        emit restWarningChanged();
+    if (update(p.apiWarning, _apiWarning))
+        emit apiWarningChanged();
     if (update(p.wifiNotice, _wifiNotice()))
         emit wifiNoticeChanged();
     if (update(p.voucherExpired, _voucherExpired))
@@ -452,13 +452,13 @@ QCoro::QmlTask SessionController::ensureWifiConnectedAsync() {
     return _variant(ensureWifiConnected());
 }
 
-QCoro::QmlTask SessionController::connectAsync(const QString& username, const QString& password,
-                                               bool isVoucher) {
-    return _variant(connect(username, password, isVoucher));
+QCoro::QmlTask SessionController::loginAsync(const QString& username, const QString& password,
+                                             bool isVoucher) {
+    return _variant(login(username, password, isVoucher));
 }
 
-QCoro::QmlTask SessionController::disconnectAsync() {
-    return _variant(disconnect());
+QCoro::QmlTask SessionController::logoutAsync() {
+    return _variant(logout());
 }
 
 QCoro::QmlTask SessionController::setLocaleAsync(const QString& code) {

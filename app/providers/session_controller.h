@@ -59,7 +59,7 @@ class SessionController : public QObject {
     Q_PROPERTY(SessionSnapshot snapshot READ snapshotValue NOTIFY snapshotChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QVariant error READ errorVariant NOTIFY errorChanged)
-    Q_PROPERTY(QVariant restWarning READ restWarningVariant NOTIFY restWarningChanged)
+    Q_PROPERTY(QVariant apiWarning READ apiWarningVariant NOTIFY apiWarningChanged)
     // Why Wi-Fi is left to the user on this computer (translated), or undefined.
     Q_PROPERTY(QVariant wifiNotice READ wifiNoticeVariant NOTIFY wifiNoticeChanged)
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged)
@@ -89,7 +89,7 @@ public:
     const std::optional<SessionSnapshot>& snapshot() const { return _snapshot; }
     bool loading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
-    const std::optional<QString>& restWarning() const { return _restWarning; }
+    const std::optional<QString>& apiWarning() const { return _apiWarning; }
     bool voucherExpired() const { return _voucherExpired; }
     // The latest refresh reached neither the router's API nor its status page; `snapshot`
     // is then the last reading that did, taken at `lastReadAt`.
@@ -110,22 +110,22 @@ public:
     // Ends the Wi-Fi attempt under way (ensureWifiConnected then yields "wifi_cancelled").
     Q_INVOKABLE void cancelWifiConnect();
     // Success when the login (or logout) was verified; the message is the login service's.
-    QCoro::Task<CommandResult> connect(QString username, QString password, bool isVoucher);
-    QCoro::Task<CommandResult> disconnect();
+    QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher);
+    QCoro::Task<CommandResult> logout();
     QCoro::Task<> setLocale(QString code);
     QCoro::Task<> setPinnedNotification(bool value);
     QCoro::Task<> setFloatingWidget(bool value);
     QCoro::Task<QString> testApiConnection();
     // The text of a key in the current language; a text that is no key passes unchanged.
-    Q_INVOKABLE QString tr(const QString& key) const;
+    Q_INVOKABLE QString text(const QString& key) const;
     void dispose();
 
     // The same commands for QML.
     Q_INVOKABLE QCoro::QmlTask refreshAsync();
     Q_INVOKABLE QCoro::QmlTask ensureWifiConnectedAsync();
-    Q_INVOKABLE QCoro::QmlTask connectAsync(const QString& username, const QString& password,
-                                            bool isVoucher);
-    Q_INVOKABLE QCoro::QmlTask disconnectAsync();
+    Q_INVOKABLE QCoro::QmlTask loginAsync(const QString& username, const QString& password,
+                                          bool isVoucher);
+    Q_INVOKABLE QCoro::QmlTask logoutAsync();
     Q_INVOKABLE QCoro::QmlTask setLocaleAsync(const QString& code);
     Q_INVOKABLE QCoro::QmlTask setPinnedNotificationAsync(bool value);
     Q_INVOKABLE QCoro::QmlTask setFloatingWidgetAsync(bool value);
@@ -146,7 +146,7 @@ signals:
     void snapshotChanged();
     void loadingChanged();
     void errorChanged();
-    void restWarningChanged();
+    void apiWarningChanged();
     void wifiNoticeChanged();
     void voucherExpiredChanged();
     void routerUnreachableChanged();
@@ -158,7 +158,7 @@ private:
     QVariant isVoucherVariant() const;
     bool hasSnapshot() const { return _snapshot.has_value(); }
     QVariant errorVariant() const;
-    QVariant restWarningVariant() const;
+    QVariant apiWarningVariant() const;
     QVariant wifiNoticeVariant() const;
 
     std::optional<QString> _wifiNotice() const;
@@ -200,7 +200,7 @@ private:
     std::optional<SessionSnapshot> _snapshot;
     bool _loading = false;
     std::optional<QString> _error;
-    std::optional<QString> _restWarning;
+    std::optional<QString> _apiWarning;
     bool _voucherExpired = false;
     bool _routerUnreachable = false;
     std::optional<QDateTime> _lastReadAt;
@@ -216,7 +216,7 @@ private:
         std::optional<SessionSnapshot> snapshot;
         bool loading = false;
         std::optional<QString> error;
-        std::optional<QString> restWarning;
+        std::optional<QString> apiWarning;
         std::optional<QString> wifiNotice;
         bool voucherExpired = false;
         bool routerUnreachable = false;

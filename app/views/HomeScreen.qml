@@ -121,10 +121,10 @@ Page {
         }
         Loader {
             width: parent.width
-            active: homeView.restWarningKey.length > 0
+            active: homeView.apiWarningKey.length > 0
             visible: active
-            sourceComponent: RestWarning {
-                messageKey: homeView.restWarningKey
+            sourceComponent: ApiWarning {
+                messageKey: homeView.apiWarningKey
                 onSettingsRequested: Navigator.push(screen.lazyComponent("settingsScreen"))
             }
         }
@@ -212,7 +212,7 @@ Page {
             Navigator.showDialog(screen.lazyComponent("disconnectDialog"), {}, function(confirmed) {
                 if (!confirmed || !life.alive)
                     return;
-                SessionController.disconnectAsync().then(function(result) {
+                SessionController.logoutAsync().then(function(result) {
                     if (life.alive)
                         screen.showMessage(result.message);
                 });
@@ -239,7 +239,7 @@ Page {
                 if (!code || !life.alive)
                     return;
                 const waiting = Navigator.showDialog(screen.lazyComponent("connectingDialog"), { message: L10n.t("qr_connecting") });
-                SessionController.connectAsync(code, code, true).then(function(result) {
+                SessionController.loginAsync(code, code, true).then(function(result) {
                     if (!life.alive)
                         return;
                     waiting.close();

@@ -39,10 +39,10 @@ int HomeView::roundedPercent(double usagePercent) {
     return int(std::lround(usagePercent));
 }
 
-bool HomeView::showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
-                                const std::optional<QString>& restWarning, bool routerUnreachable) {
+bool HomeView::showsApiWarning(const std::optional<SessionSnapshot>& snapshot,
+                               const std::optional<QString>& apiWarning, bool routerUnreachable) {
     return !routerUnreachable && snapshot && snapshot->source == QLatin1String("html") &&
-           restWarning;
+           apiWarning;
 }
 
 QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
@@ -62,7 +62,7 @@ QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
 void HomeView::_follow(SessionController* controller) {
     for (auto notify :
          {&SessionController::snapshotChanged, &SessionController::routerUnreachableChanged,
-          &SessionController::isVoucherChanged, &SessionController::restWarningChanged,
+          &SessionController::isVoucherChanged, &SessionController::apiWarningChanged,
           &SessionController::lastReadAtChanged, &SessionController::errorChanged,
           &SessionController::currentSsidChanged})
         connect(controller, notify, this, &HomeView::_update);
@@ -86,10 +86,10 @@ void HomeView::_update() {
     _assign(_purchaseUrl, c ? c->zone().purchaseUrl : QString(), &HomeView::purchaseUrlChanged);
     _assign(_showPurchase, c && !c->zone().purchaseUrl.trimmed().isEmpty(),
             &HomeView::showPurchaseChanged);
-    _assign(_restWarningKey,
-            c && showsRestWarning(snapshot, c->restWarning(), unreachable) ? *c->restWarning()
-                                                                           : QString(),
-            &HomeView::restWarningKeyChanged);
+    _assign(_apiWarningKey,
+            c && showsApiWarning(snapshot, c->apiWarning(), unreachable) ? *c->apiWarning()
+                                                                         : QString(),
+            &HomeView::apiWarningKeyChanged);
     _assign(_routerUnreachable, unreachable, &HomeView::routerUnreachableChanged);
     _assign(_lastReadText,
             c && c->lastReadAt() && s ? c->lastReadAt()->toString(QStringLiteral("HH:mm"))

@@ -20,7 +20,7 @@ class HomeView : public ControllerView {
     Q_PROPERTY(QString zoneName READ zoneName NOTIFY zoneNameChanged)
     Q_PROPERTY(QString purchaseUrl READ purchaseUrl NOTIFY purchaseUrlChanged)
     Q_PROPERTY(bool showPurchase READ showPurchase NOTIFY showPurchaseChanged)
-    Q_PROPERTY(QString restWarningKey READ restWarningKey NOTIFY restWarningKeyChanged)
+    Q_PROPERTY(QString apiWarningKey READ apiWarningKey NOTIFY apiWarningKeyChanged)
     Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
     Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY lastReadTextChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -50,7 +50,7 @@ public:
     QString zoneName() const { return _zoneName; }
     QString purchaseUrl() const { return _purchaseUrl; }
     bool showPurchase() const { return _showPurchase; }
-    QString restWarningKey() const { return _restWarningKey; }
+    QString apiWarningKey() const { return _apiWarningKey; }
     bool routerUnreachable() const { return _routerUnreachable; }
     QString lastReadText() const { return _lastReadText; }
     QString errorText() const { return _errorText; }
@@ -84,11 +84,11 @@ public:
     static bool isGaugeCritical(double usagePercent);
     // The share as shown: rounded to the nearest whole number, halves away from zero.
     static int roundedPercent(double usagePercent);
-    // The REST warning shows only for figures read from the status page, and not while
+    // The API warning shows only for figures read from the status page, and not while
     // the router cannot be reached at all (that has its own card).
-    static bool showsRestWarning(const std::optional<SessionSnapshot>& snapshot,
-                                 const std::optional<QString>& restWarning,
-                                 bool routerUnreachable = false);
+    static bool showsApiWarning(const std::optional<SessionSnapshot>& snapshot,
+                                const std::optional<QString>& apiWarning,
+                                bool routerUnreachable = false);
     // The hero's facts: received, sent, session time, and the address when known.
     static QList<StatRow> factsOf(const SessionSnapshot& snapshot);
 
@@ -98,7 +98,7 @@ signals:
     void zoneNameChanged();
     void purchaseUrlChanged();
     void showPurchaseChanged();
-    void restWarningKeyChanged();
+    void apiWarningKeyChanged();
     void routerUnreachableChanged();
     void lastReadTextChanged();
     void errorTextChanged();
@@ -122,7 +122,7 @@ private:
     QString _zoneName;
     QString _purchaseUrl;
     bool _showPurchase = false;
-    QString _restWarningKey;
+    QString _apiWarningKey;
     bool _routerUnreachable = false;
     QString _lastReadText;
     QString _errorText;

@@ -49,8 +49,8 @@ Dialog {
             return;
         const life = dialog.life;
         const member = tabs.currentIndex === 1;
-        const task = member ? SessionController.connectAsync(username.text, password.text, false)
-                            : SessionController.connectAsync(voucher.text, voucher.text, true);
+        const task = member ? SessionController.loginAsync(username.text, password.text, false)
+                            : SessionController.loginAsync(voucher.text, voucher.text, true);
         task.then(function(result) {
             if (life.alive && dialog.isOpen)
                 dialog.attemptEnded(result);
@@ -76,7 +76,7 @@ Dialog {
         hasError = false;
         error = "";
         const life = dialog.life;
-        SessionController.connectAsync(code, code, true).then(function(result) {
+        SessionController.loginAsync(code, code, true).then(function(result) {
             if (life.alive && dialog.isOpen)
                 dialog.attemptEnded(result);
         });

@@ -7,6 +7,6 @@ import Vorla
 QtObject {
     function t(key) {
         const language = SessionController.locale;
-        return language.length >= 0 ? SessionController.tr(key) : key;
+        return language.length >= 0 ? SessionController.text(key) : key;
     }
 }

@@ -1,13 +1,14 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Controls
 
 // The root navigation of the application (its navigator key): the page stack, pages
 // opened for a result above everything else, modal dialogs and the snack bar queue.
 // The application root registers itself here when it is built.
 QtObject {
     property Item root: null
-    property var stack: null
-    property var snackBars: null
+    property StackView stack: null
+    property SnackBarHost snackBars: null
     property Component pageRoute: null
     // The dialogs and pages open now. Holding them here keeps the script engine from
     // collecting them while they are shown.

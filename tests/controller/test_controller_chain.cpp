@@ -58,9 +58,9 @@ private slots:
         QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
         QVERIFY(c.snapshot() && !c.snapshot()->connected);
         // Nobody logged in and nobody to look up: nothing failed, so no warning.
-        QCOMPARE(c.restWarning(), std::nullopt);
+        QCOMPARE(c.apiWarning(), std::nullopt);
 
-        const CommandResult login = QCoro::waitFor(c.connect(" VC-2041 ", "VC-2041", true));
+        const CommandResult login = QCoro::waitFor(c.login(" VC-2041 ", "VC-2041", true));
         QVERIFY(login.success);
         QCOMPARE(login.message, QStringLiteral("OK — VC-2041"));
         QVERIFY(sim.hasSession(QStringLiteral("VC-2041")));
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(c.snapshot()->limitUptime, std::optional<Duration>(1h));
         QCOMPARE(c.snapshot()->expiresAt,
                  std::optional<QDateTime>(QDateTime(QDate(2030, 1, 15), QTime(10, 30))));
-        QVERIFY(!c.restWarning());
+        QVERIFY(!c.apiWarning());
         QCOMPARE(c.voucher(), QStringLiteral("VC-2041"));
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-2041"));
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
@@ -95,11 +95,11 @@ private slots:
         QCoro::waitFor(c.refresh());
         QCOMPARE(c.snapshot()->source, QStringLiteral("html"));
         QVERIFY(c.snapshot()->connected);
-        QVERIFY(c.restWarning());
+        QVERIFY(c.apiWarning());
         QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
         sim.setApiFault(HotspotSim::ApiFault::None);
 
-        QCOMPARE(QCoro::waitFor(c.disconnect()).message, QStringLiteral("Déconnecté du hotspot"));
+        QCOMPARE(QCoro::waitFor(c.logout()).message, QStringLiteral("Déconnecté du hotspot"));
         QVERIFY(!sim.hasSession(QStringLiteral("VC-2041")));
         QCOMPARE(c.voucher(), QString());
         QCOMPARE(stack.storage->voucher(), QString());
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!c.isVoucher());
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-7777"));
         QVERIFY(!stack.storage->isVoucher());
-        QVERIFY(!c.restWarning());
+        QVERIFY(!c.apiWarning());
     }
 
     // The router switched off mid-session: API and pages refused. The screen keeps the
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(600s));
         QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt));
         QVERIFY(!c.error());
-        QCOMPARE(c.restWarning(), std::optional<QString>(QStringLiteral("rest_api_refused")));
+        QCOMPARE(c.apiWarning(), std::optional<QString>(QStringLiteral("rest_api_refused")));
 
         sim.setApiRefused(false);
         sim.setWebRefused(false);

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(!c.snapshot());
         QVERIFY(!c.loading());
         QVERIFY(!c.error());
-        QCOMPARE(c.tr(QStringLiteral("cancel")), QStringLiteral("Annuler"));
+        QCOMPARE(c.text(QStringLiteral("cancel")), QStringLiteral("Annuler"));
     }
 
     void apiPortFromTheZone_data() {
@@ -98,7 +98,7 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         const CommandResult result =
-            QCoro::waitFor(stack.controller->connect(username, password, false));
+            QCoro::waitFor(stack.controller->login(username, password, false));
         QVERIFY(!result.success);
         QCOMPARE(result.message, QStringLiteral("Saisissez un identifiant et un mot de passe."));
         QCOMPARE(portal.loginPosts, 0);
@@ -112,7 +112,7 @@ private slots:
         SessionController& c = *stack.controller;
         NotificationCounter notified(&c);
 
-        const CommandResult result = QCoro::waitFor(c.connect("  vc-abc  ", "  pw ", true));
+        const CommandResult result = QCoro::waitFor(c.login("  vc-abc  ", "  pw ", true));
 
         QVERIFY(result.success);
         QCOMPARE(result.message, QStringLiteral("OK — vc-abc"));
@@ -158,7 +158,7 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         NotificationCounter notified(&c);
-        const CommandResult result = QCoro::waitFor(c.connect("alice", "wrong", false));
+        const CommandResult result = QCoro::waitFor(c.login("alice", "wrong", false));
         QVERIFY(!result.success);
         QCOMPARE(result.message,
                  QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant "
@@ -173,12 +173,12 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
-        QCoro::waitFor(c.connect("alice", "pw", false));
+        QCoro::waitFor(c.login("alice", "pw", false));
         QCOMPARE(c.voucher(), QStringLiteral("alice"));
 
         // The hotspot still shows the session: nothing changes, not even the store.
         portal.logoutEndsSession = false;
-        const CommandResult failed = QCoro::waitFor(c.disconnect());
+        const CommandResult failed = QCoro::waitFor(c.logout());
         QVERIFY(!failed.success);
         QCOMPARE(failed.message,
                  QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants."));
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(false));
 
         portal.logoutEndsSession = true;
-        const CommandResult done = QCoro::waitFor(c.disconnect());
+        const CommandResult done = QCoro::waitFor(c.logout());
         QVERIFY(done.success);
         QCOMPARE(done.message, QStringLiteral("Déconnecté du hotspot"));
         QCOMPARE(c.voucher(), QString());
@@ -320,7 +320,7 @@ private slots:
         QTRY_COMPARE(portal.heldCount(), 1);
         c.stopPolling();
 
-        auto connecting = c.connect("VC-4821", "VC-4821", true);
+        auto connecting = c.login("VC-4821", "VC-4821", true);
         QTRY_COMPARE(portal.statusRequests, 2); // the login saw its session
         portal.releaseHeld();
         const CommandResult result = QCoro::waitFor(std::move(connecting));
@@ -359,10 +359,10 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
-        QVERIFY(QCoro::waitFor(c.connect("alice", "pw", false)).success);
+        QVERIFY(QCoro::waitFor(c.login("alice", "pw", false)).success);
 
         portal.shutDownAfterLogout = true;
-        const CommandResult result = QCoro::waitFor(c.disconnect());
+        const CommandResult result = QCoro::waitFor(c.logout());
         QVERIFY(!result.success);
         QCOMPARE(result.message,
                  QStringLiteral("La déconnexion n'a pas pu être vérifiée : le hotspot ne répond "
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
         QCOMPARE(portal.statusRequests, 1);
         QVERIFY(c.snapshot() && c.snapshot()->connected);
-        QCOMPARE(c.property("wifiNotice").toString(), c.tr(QStringLiteral("wifi_unmanaged")));
+        QCOMPARE(c.property("wifiNotice").toString(), c.text(QStringLiteral("wifi_unmanaged")));
     }
 
     // What each end of the Wi-Fi step gives the screen, and whether the session is read:
@@ -428,7 +428,7 @@ private slots:
         const CommandResult result = QCoro::waitFor(c.ensureWifiConnected());
         QCOMPARE(result.success, success);
         QCOMPARE(result.key, key);
-        QCOMPARE(result.message, shown ? c.tr(key) : QString());
+        QCOMPARE(result.message, shown ? c.text(key) : QString());
         QCOMPARE(portal.statusRequests, refreshed ? 1 : 0);
     }
 
@@ -450,10 +450,10 @@ private slots:
         SessionController& c = *stack.controller;
         QStringList seenInNotification;
         QObject::connect(&c, &SessionController::localeChanged, &c, [&] {
-            seenInNotification << c.tr(QStringLiteral("cancel")) << stack.storage->locale();
+            seenInNotification << c.text(QStringLiteral("cancel")) << stack.storage->locale();
         });
         auto task = c.setLocale(QStringLiteral("en"));
-        QCOMPARE(c.tr(QStringLiteral("cancel")), QStringLiteral("Cancel"));
+        QCOMPARE(c.text(QStringLiteral("cancel")), QStringLiteral("Cancel"));
         QCoro::waitFor(task);
         QCOMPARE(seenInNotification, (QStringList{"Cancel", "en"}));
         QCOMPARE(c.locale(), QStringLiteral("en"));

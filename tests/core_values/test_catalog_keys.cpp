@@ -45,7 +45,7 @@ void addLiterals(Asked& asked, const QString& text, const QString& where) {
 Asked keysWrittenInSources() {
     static const QRegularExpression qmlCall(uR"re(\bL10n\.t\()re"_s);
     static const QRegularExpression qmlKeyProperty(uR"re(\w+Key\s*:\s*("[^"]*"))re"_s);
-    static const QRegularExpression cppCall(uR"re((?<![\w.:>])(?:tr|_text)\()re"_s);
+    static const QRegularExpression cppCall(uR"re((?<![\w.:>])(?:tr|_tr|_text)\()re"_s);
     Asked asked;
     QDirIterator files(QStringLiteral(VORLA_APP_SOURCE_DIR), {u"*.qml"_s, u"*.cpp"_s, u"*.h"_s},
                        QDir::Files, QDirIterator::Subdirectories);

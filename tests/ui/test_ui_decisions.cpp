@@ -139,17 +139,17 @@ private slots:
         QCOMPARE(HomeView::isGaugeCritical(percent), critical);
     }
 
-    void restWarningOnlyForStatusPageFigures() {
+    void apiWarningOnlyForStatusPageFigures() {
         const std::optional<QString> warning = QStringLiteral("rest_timeout");
         SessionSnapshot s = statusPageReading();
-        QVERIFY(HomeView::showsRestWarning(s, warning));
-        QVERIFY(!HomeView::showsRestWarning(s, std::nullopt));
+        QVERIFY(HomeView::showsApiWarning(s, warning));
+        QVERIFY(!HomeView::showsApiWarning(s, std::nullopt));
         s.source = QStringLiteral("rest");
-        QVERIFY(!HomeView::showsRestWarning(s, warning));
-        QVERIFY(!HomeView::showsRestWarning(std::nullopt, warning));
+        QVERIFY(!HomeView::showsApiWarning(s, warning));
+        QVERIFY(!HomeView::showsApiWarning(std::nullopt, warning));
         // An unreachable router has a card of its own.
         s.source = QStringLiteral("html");
-        QVERIFY(!HomeView::showsRestWarning(s, warning, true));
+        QVERIFY(!HomeView::showsApiWarning(s, warning, true));
     }
 
     void statsRowsOfAStatusPageReading() {

@@ -1,5 +1,5 @@
 // The home screen, driven offscreen in the real root over the zone simulator and the fake
-// netsh: its state blocks, the REST warning, the voucher flag, refreshing, the disconnect
+// netsh: its state blocks, the API warning, the voucher flag, refreshing, the disconnect
 // confirmation, the purchase link and the ticket login.
 
 #include "ui_fixture.h"
@@ -34,7 +34,7 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("loadingHint")));
         QVERIFY(!ui.shown(QStringLiteral("loadingSpinner")));
         QVERIFY(ui.shown(QStringLiteral("purchaseCard")));
-        for (const char* block : {"sessionHero", "statusBanner", "emptyState", "restWarning"})
+        for (const char* block : {"sessionHero", "statusBanner", "emptyState", "apiWarning"})
             QVERIFY2(!ui.shown(QString::fromLatin1(block)), block);
         QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
 
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(ui.connectionButton(QStringLiteral("connect")));
         QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
         // Before any login nothing has failed: no warning card.
-        QVERIFY(!ui.shown(QStringLiteral("restWarning")));
+        QVERIFY(!ui.shown(QStringLiteral("apiWarning")));
     }
 
     void connectedBlock() {
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
     }
 
-    void restWarningOnlyForStatusPageFigures() {
+    void apiWarningOnlyForStatusPageFigures() {
         // With the wrong API password the figures come from the status page.
         {
             UiOptions options;
@@ -149,10 +149,10 @@ private slots:
             QVERIFY2(ui.start(options), qPrintable(ui.error));
             QVERIFY(ui.startSession());
             QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("html"));
-            QVERIFY(ui.waitShown(QStringLiteral("restWarning")));
-            const QString key = *ui.controller()->restWarning();
-            QCOMPARE(ui.text(QStringLiteral("restWarningMessage")), ui.tr(key));
-            QVERIFY(ui.click(QStringLiteral("restWarningSettings")));
+            QVERIFY(ui.waitShown(QStringLiteral("apiWarning")));
+            const QString key = *ui.controller()->apiWarning();
+            QCOMPARE(ui.text(QStringLiteral("apiWarningMessage")), ui.tr(key));
+            QVERIFY(ui.click(QStringLiteral("apiWarningSettings")));
             QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
         }
         // With the API answering, no warning.
@@ -162,7 +162,7 @@ private slots:
             QVERIFY(ui.startSession());
             QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("rest"));
             ui.settle();
-            QVERIFY(!ui.shown(QStringLiteral("restWarning")));
+            QVERIFY(!ui.shown(QStringLiteral("apiWarning")));
         }
     }
 

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("lastRead")), ui.tr(QStringLiteral("last_read")) + readAt);
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
         QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), timeLeft);
-        for (const char* hidden : {"statusBanner", "restWarning", "errorLine"})
+        for (const char* hidden : {"statusBanner", "apiWarning", "errorLine"})
             QVERIFY2(!ui.shown(QString::fromLatin1(hidden)), hidden);
 
         ui.sim.setApiRefused(false);

@@ -134,7 +134,7 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QCOMPARE(QLocale().language(), QLocale::English);
         QCOMPARE(ui.text(QStringLiteral("statusTitle")),
-                 ui.controller()->tr(QStringLiteral("disconnected")));
+                 ui.controller()->text(QStringLiteral("disconnected")));
         QVERIFY(ui.text(QStringLiteral("statusNetwork")).startsWith(QStringLiteral("Wifi: ")));
     }
 

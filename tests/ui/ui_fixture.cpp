@@ -292,7 +292,7 @@ QColor UiFixture::themeColor(const QString& role) const {
 }
 
 QString UiFixture::tr(const QString& key) const {
-    return controller()->tr(key);
+    return controller()->text(key);
 }
 
 QQuickItem* UiFixture::connectionButton(const QString& key) const {
@@ -354,7 +354,7 @@ void UiFixture::refresh() {
 }
 
 QString UiFixture::connectVoucher(const QString& code) {
-    return QCoro::waitFor(controller()->connect(code, code, true)).message;
+    return QCoro::waitFor(controller()->login(code, code, true)).message;
 }
 
 QStringList UiFixture::snackBarTexts() const {

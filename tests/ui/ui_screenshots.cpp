@@ -130,7 +130,7 @@ QList<Shot> shots() {
          [](UiFixture& ui) {
              return ui.expireVoucher() && ui.waitShown(QStringLiteral("emptyState"));
          }},
-        {QStringLiteral("home-rest-warning"), [](UiFixture& ui) { return startSession(ui); },
+        {QStringLiteral("home-api-warning"), [](UiFixture& ui) { return startSession(ui); },
          [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
         {QStringLiteral("home-unreachable"),
          [](UiFixture& ui) {

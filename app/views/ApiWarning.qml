@@ -8,7 +8,7 @@ import Vorla
 // way to the settings.
 Card {
     id: warning
-    objectName: "restWarning"
+    objectName: "apiWarning"
     property string messageKey
     signal settingsRequested()
 
@@ -34,7 +34,7 @@ Card {
             }
         }
         Label {
-            objectName: "restWarningMessage"
+            objectName: "apiWarningMessage"
             Layout.fillWidth: true
             text: L10n.t(warning.messageKey)
             font: FluentTheme.bodySmall
@@ -49,7 +49,7 @@ Card {
             wrapMode: Text.Wrap
         }
         Button {
-            objectName: "restWarningSettings"
+            objectName: "apiWarningSettings"
             outlined: true
             glyph: "tune"
             text: L10n.t("settings")
