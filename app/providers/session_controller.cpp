@@ -126,7 +126,11 @@ void SessionController::cancelWifiConnect() {
 
 QCoro::Task<CommandResult> SessionController::login(QString username, QString password,
                                                     bool isVoucher) {
+    // Spaces around a typed code or name are no part of it; a member's password is taken as
+    // typed, while a voucher's password is its code.
     const QString trimmed = username.trimmed();
+    if (isVoucher)
+        password = password.trimmed();
     if (trimmed.isEmpty() || password.isEmpty())
         co_return CommandResult{.message = _text("connect_empty"),
                                 .key = QStringLiteral("connect_empty")};

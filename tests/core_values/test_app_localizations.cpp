@@ -42,7 +42,7 @@ private slots:
         QTest::newRow("en network") << u"en"_s << u"network"_s << u"Network: "_s;
         QTest::newRow("fr disconnect_confirm")
             << u"fr"_s << u"disconnect_confirm"_s
-            << u"Déconnecter ce téléphone du hotspot ? Le suivi de la session sera arrêté."_s;
+            << u"Déconnecter cet ordinateur du hotspot ? Le suivi de la session sera arrêté."_s;
         QTest::newRow("fr buy_voucher_hint")
             << u"fr"_s << u"buy_voucher_hint"_s
             << u"Après le paiement, saisissez le code reçu dans « Se connecter »."_s;

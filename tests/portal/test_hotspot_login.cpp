@@ -20,11 +20,8 @@ namespace {
 const QString kUser = QStringLiteral("Q7K 9&z");
 const QString kPassword = QStringLiteral("pâss-s3cret");
 
-const QString kLoginFailed =
-    QStringLiteral("Impossible de se connecter. Vérifiez que le téléphone "
-                   "est bien connecté au WiFi du hotspot, puis réessayez.");
-const QString kLoginRefused =
-    QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant saisi, puis réessayez.");
+const QString kLoginFailed = QStringLiteral("login_failed");
+const QString kLoginRefused = QStringLiteral("login_refused");
 
 const QByteArray kSessionPage = R"(<td id="upt1">5s</td><td id="stl">59m55s</td>)";
 
@@ -267,7 +264,6 @@ void HotspotLoginTest::requestFailures() {
     const HotspotLoginResult result = QCoro::waitFor(login.login(gateway, kUser, kPassword));
 
     QCOMPARE(result, (HotspotLoginResult{false, std::nullopt, kLoginFailed}));
-    QVERIFY(result.message.startsWith(QStringLiteral("Impossible de se connecter. ")));
     QCOMPARE(int(std::count_if(server.requests().cbegin(), server.requests().cend(),
                                [](const auto& r) { return r.method == "POST"; })),
              posts);
@@ -281,13 +277,10 @@ void HotspotLoginTest::logout_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("statusChecks");
 
-    QTest::newRow("session ended") << "ended" << true << "Déconnecté du hotspot" << 1;
-    QTest::newRow("logout page redirects") << "redirect" << true << "Déconnecté du hotspot" << 1;
-    QTest::newRow("session still there")
-        << "still" << false << "La déconnexion a échoué. Réessayez dans quelques instants." << 1;
-    QTest::newRow("logout request fails")
-        << "silent" << false
-        << "Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez." << 0;
+    QTest::newRow("session ended") << "ended" << true << "logged_out" << 1;
+    QTest::newRow("logout page redirects") << "redirect" << true << "logged_out" << 1;
+    QTest::newRow("session still there") << "still" << false << "logout_refused" << 1;
+    QTest::newRow("logout request fails") << "silent" << false << "logout_failed" << 0;
 }
 
 void HotspotLoginTest::logout() {

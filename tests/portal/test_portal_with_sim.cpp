@@ -57,8 +57,7 @@ void PortalWithSimTest::voucherLoginStatusAndLogout() {
     QCOMPARE(page.bytesOut, std::optional<qint64>(20 * 1024));
 
     const HotspotLoginResult logout = QCoro::waitFor(portal.logout(gateway));
-    QCOMPARE(logout,
-             (HotspotLoginResult{true, std::nullopt, QStringLiteral("Déconnecté du hotspot")}));
+    QCOMPARE(logout, (HotspotLoginResult{true, std::nullopt, QStringLiteral("logged_out")}));
     QVERIFY(!sim.hasSession(code));
     QCOMPARE(QCoro::waitFor(status.fetch(gateway)), HotspotStatus::failure());
 }

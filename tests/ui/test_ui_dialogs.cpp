@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "core/localization/app_localizations.h"
 #include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "providers/session_controller.h"
@@ -170,6 +171,40 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
         QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(false));
         QVERIFY(ui.sim.hasSession(QStringLiteral("rindra")));
+    }
+
+    void loginErrorInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Malagasy") << QStringLiteral("mg");
+    }
+
+    void loginErrorInTheInterfaceLanguage() {
+        QFETCH(QString, locale);
+        UiFixture ui;
+        QVERIFY2(ui.start(UiOptions{.locale = locale}), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("voucherField")); }));
+        ui.typeText(QStringLiteral("NOPE42"));
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitShown(QStringLiteral("connectError"), 10000));
+        const QString expected =
+            AppLocalizations::translate(locale, QStringLiteral("login_refused"));
+        QVERIFY(expected !=
+                AppLocalizations::translate(QStringLiteral("fr"), QStringLiteral("login_refused")));
+        QCOMPARE(ui.text(QStringLiteral("connectError")), expected);
+    }
+
+    void voucherTypedWithSpacesAroundLogsIn() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.waitFor([&] { return hasFocus(ui, QStringLiteral("voucherField")); }));
+        ui.typeText(QStringLiteral("  ") + UiFixture::demoVoucher() + QStringLiteral(" "));
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+        QCOMPARE(ui.controller()->voucher(), UiFixture::demoVoucher());
     }
 
     void scanScreensFromTheDialogReturnNothing() {

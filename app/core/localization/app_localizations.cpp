@@ -39,17 +39,25 @@ constexpr Entry kFrench[] = {
     {u"member_tab", u"Membre"},
     {u"voucher_code", u"Code du voucher"},
     {u"connect_hint",
-     u"Voucher ou username + mot de passe pour connecter ce téléphone au hotspot."},
+     u"Voucher ou username + mot de passe pour connecter cet ordinateur au hotspot."},
     {u"connect_empty", u"Saisissez un identifiant et un mot de passe."},
     {u"connect_success", u"Connecté au hotspot."},
     {u"disconnect", u"Se déconnecter"},
     {u"disconnect_confirm",
-     u"Déconnecter ce téléphone du hotspot ? Le suivi de la session sera arrêté."},
+     u"Déconnecter cet ordinateur du hotspot ? Le suivi de la session sera arrêté."},
     {u"disconnect_success", u"Déconnecté du hotspot."},
     {u"disconnect_failed",
      u"Impossible de se déconnecter. Vérifiez votre connexion wifi, puis réessayez."},
     {u"logout_unverified", u"La déconnexion n'a pas pu être vérifiée : le hotspot ne répond pas. "
                            u"Réessayez dans quelques instants."},
+    {u"login_failed", u"Impossible de se connecter. Vérifiez que cet ordinateur est bien connecté "
+                      u"au WiFi du hotspot, puis réessayez."},
+    {u"login_refused",
+     u"Connexion refusée. Vérifiez le code ou l'identifiant saisi, puis réessayez."},
+    {u"logout_failed",
+     u"Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez."},
+    {u"logout_refused", u"La déconnexion a échoué. Réessayez dans quelques instants."},
+    {u"logged_out", u"Déconnecté du hotspot"},
     {u"cancel", u"Annuler"},
     {u"wifi_networks", u"Réseaux WiFi"},
     {u"wifi_networks_helper",
@@ -152,7 +160,7 @@ constexpr Entry kFrench[] = {
                             u"informations de base affichées restent valides."},
     {u"rest_session_not_found", u"Aucune session de connexion trouvée pour ce compte. Vérifiez que "
                                 u"vous êtes bien connecté au wifi, puis réessayez."},
-    {u"rest_timeout", u"Le hotspot met trop de temps à répondre. Vérifiez que votre téléphone est "
+    {u"rest_timeout", u"Le hotspot met trop de temps à répondre. Vérifiez que cet ordinateur est "
                       u"bien connecté au wifi, puis réessayez."},
     {u"rest_refused", u"La connexion avec le hotspot a échoué. Réessayez dans quelques instants."},
     {u"rest_api_refused",
@@ -232,16 +240,22 @@ constexpr Entry kEnglish[] = {
     {u"voucher_tab", u"Voucher"},
     {u"member_tab", u"Member"},
     {u"voucher_code", u"Voucher code"},
-    {u"connect_hint", u"Voucher or username + password to connect this phone to the hotspot."},
+    {u"connect_hint", u"Voucher or username + password to connect this computer to the hotspot."},
     {u"connect_empty", u"Enter a username and a password."},
     {u"connect_success", u"Connected to the hotspot."},
     {u"disconnect", u"Disconnect"},
     {u"disconnect_confirm",
-     u"Disconnect this phone from the hotspot? Session tracking will be stopped."},
+     u"Disconnect this computer from the hotspot? Session tracking will be stopped."},
     {u"disconnect_success", u"Disconnected from the hotspot."},
     {u"disconnect_failed", u"Unable to disconnect. Check your wifi connection and try again."},
     {u"logout_unverified", u"The logout could not be verified: the hotspot is not answering. Try "
                            u"again in a few moments."},
+    {u"login_failed", u"Unable to connect. Make sure this computer is connected to the "
+                      u"hotspot's WiFi, then try again."},
+    {u"login_refused", u"Login refused. Check the code or username you entered, then try again."},
+    {u"logout_failed", u"Unable to disconnect. Check your WiFi connection, then try again."},
+    {u"logout_refused", u"The logout failed. Try again in a few moments."},
+    {u"logged_out", u"Disconnected from the hotspot"},
     {u"cancel", u"Cancel"},
     {u"wifi_networks", u"WiFi networks"},
     {u"wifi_networks_helper",
@@ -340,7 +354,7 @@ constexpr Entry kEnglish[] = {
      u"Fetching the detailed data just failed: the basic information shown remains valid."},
     {u"rest_session_not_found", u"No active session found for this account. Make sure you are "
                                 u"connected to the wifi, then try again."},
-    {u"rest_timeout", u"The hotspot is taking too long to respond. Make sure your phone is "
+    {u"rest_timeout", u"The hotspot is taking too long to respond. Make sure this computer is "
                       u"connected to the wifi, then try again."},
     {u"rest_refused", u"Connection with the hotspot failed. Try again in a few moments."},
     {u"rest_api_refused", u"The router's data service refused the connection: only the basic "
@@ -418,17 +432,25 @@ constexpr Entry kMalagasy[] = {
     {u"member_tab", u"Mpikambana"},
     {u"voucher_code", u"Kaody voucher"},
     {u"connect_hint",
-     u"Voucher na username + teny miafina hampifandraisana ity finday ity amin'ny hotspot."},
+     u"Voucher na username + teny miafina hampifandraisana ity solosaina ity amin'ny hotspot."},
     {u"connect_empty", u"Ampidiro ny anarana sy ny teny miafina."},
     {u"connect_success", u"Mifandray amin'ny hotspot."},
     {u"disconnect", u"Hiala"},
-    {u"disconnect_confirm", u"Hanapaka ny fifandraisan'ity finday ity amin'ny hotspot ve? Hijanona "
-                            u"ny fanarahana ny session."},
+    {u"disconnect_confirm",
+     u"Hanapaka ny fifandraisan'ity solosaina ity amin'ny hotspot ve? Hijanona "
+     u"ny fanarahana ny session."},
     {u"disconnect_success", u"Tafaala tamin'ny hotspot."},
     {u"disconnect_failed",
      u"Tsy afaka niala. Hamarino ny fifandraisanao wifi, dia andramo indray."},
     {u"logout_unverified", u"Tsy voamarina ny fialana: tsy mamaly ny hotspot. Andramo indray "
                            u"afaka fotoana fohy."},
+    {u"login_failed", u"Tsy afaka nifandray. Hamarino fa mifandray amin'ny WiFi an'ny hotspot "
+                      u"ity solosaina ity, dia andramo indray."},
+    {u"login_refused",
+     u"Nolavina ny fidirana. Hamarino ny kaody na ny anarana nampidirinao, dia andramo indray."},
+    {u"logout_failed", u"Tsy afaka niala. Hamarino ny fifandraisanao WiFi, dia andramo indray."},
+    {u"logout_refused", u"Tsy nahomby ny fialana. Andramo indray afaka fotoana fohy."},
+    {u"logged_out", u"Tafaala tamin'ny hotspot"},
     {u"cancel", u"Hanafoana"},
     {u"wifi_networks", u"Tambajotra WiFi"},
     {u"wifi_networks_helper",
@@ -532,8 +554,8 @@ constexpr Entry kMalagasy[] = {
                             u"fampahalalana fototra aseho."},
     {u"rest_session_not_found", u"Tsy hita ny session ho an'ity kaonty ity. Hamarino fa mifandray "
                                 u"amin'ny wifi ianao, dia andramo indray."},
-    {u"rest_timeout", u"Ela loatra vao mamaly ny hotspot. Hamarino fa mifandray amin'ny wifi ny "
-                      u"findainao, dia andramo indray."},
+    {u"rest_timeout", u"Ela loatra vao mamaly ny hotspot. Hamarino fa mifandray amin'ny wifi ity "
+                      u"solosaina ity, dia andramo indray."},
     {u"rest_refused",
      u"Tsy nahomby ny fifandraisana tamin'ny hotspot. Andramo indray afaka kelikely."},
     {u"rest_api_refused", u"Nolavin'ny serivisy data an'ny router ny fifandraisana: ny "

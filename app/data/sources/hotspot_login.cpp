@@ -19,17 +19,12 @@ const QString kChapChallenge = QStringLiteral(R"re(name="chap-challenge"\s+value
 const QString kChapCall = QStringLiteral(
     R"re(hexMD5\(\s*'((?:\\.|[^'\\])*)'\s*\+\s*[A-Za-z_$][\w$.]*\.password\.value\s*\+\s*'((?:\\.|[^'\\])*)'\s*\))re");
 
-const QString kLoginFailed =
-    QStringLiteral("Impossible de se connecter. Vérifiez que le téléphone "
-                   "est bien connecté au WiFi du hotspot, puis réessayez.");
-const QString kLoginRefused =
-    QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant saisi, puis réessayez.");
-const QString kLogoutFailed =
-    QStringLiteral("Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez.");
-const QString kLogoutRefused =
-    QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants.");
-const QString kLoggedOut = QStringLiteral("Déconnecté du hotspot");
-// A catalog key: the controller shows it in the user's language.
+// Catalog keys: the controller shows each in the user's language.
+const QString kLoginFailed = QStringLiteral("login_failed");
+const QString kLoginRefused = QStringLiteral("login_refused");
+const QString kLogoutFailed = QStringLiteral("logout_failed");
+const QString kLogoutRefused = QStringLiteral("logout_refused");
+const QString kLoggedOut = QStringLiteral("logged_out");
 const QString kLogoutUnverified = QStringLiteral("logout_unverified");
 
 HotspotLoginResult failure(const QString& message) {

@@ -14,8 +14,8 @@
 class QNetworkAccessManager;
 class HotspotStatusParser;
 
-// The outcome of a captive-portal login or logout; the message is a fixed French text
-// shown as it is, or a catalog key (the unverified logout) that the caller translates.
+// The outcome of a captive-portal login or logout; the message is a catalog key that the
+// caller shows in the user's language ("OK — " and the name after a login).
 struct HotspotLoginResult {
     bool success = false;
     // After a successful login: the session's user name as the status page shows it,

@@ -165,7 +165,7 @@ QCoro::Task<> RouterosApiClient::_connect(RouterosApiConnection& connection, QSt
     _log.add(QStringLiteral("[connect] ÉCHEC : ") + cause);
     throw RouterosApiException(
         QStringLiteral("Routeur injoignable à ") + target +
-            QStringLiteral(" — vérifiez l'adresse, que le téléphone est sur le WiFi du "
+            QStringLiteral(" — vérifiez l'adresse, que cet ordinateur est sur le WiFi du "
                            "routeur et que le service API RouterOS est activé (cause : ") +
             cause + QStringLiteral(")"),
         error == QAbstractSocket::ConnectionRefusedError ? Kind::ServiceRefused
