@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "core/theme/system_color_scheme.h"
 #include "main_window.h"
 #include "scene_graph_choice.h"
 
@@ -40,6 +41,8 @@ int runWindow(int argc, char* argv[]) {
                          QCoreApplication::exit(1);
                      });
     QObject::connect(window.engine(), &QQmlEngine::quit, &application, &QGuiApplication::quit);
+    QObject::connect(&window, &MainWindow::systemThemeChanged, SystemColorScheme::instance(),
+                     &SystemColorScheme::systemChanged);
 
     vorlaAppMain(window);
     return application.exec();

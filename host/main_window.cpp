@@ -82,6 +82,7 @@ bool MainWindow::createHidden() {
     _geometry = mainWindowGeometry();
     _filter = std::make_unique<NativeWindowFilter>(kTitle);
     _filter->messages().setFixedSize(PixelSize{_geometry.width, _geometry.height});
+    _filter->setThemeChangeHandler([this] { emit systemThemeChanged(); });
     QCoreApplication::instance()->installNativeEventFilter(_filter.get());
     _placeOn(screen);
     create();

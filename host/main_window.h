@@ -27,6 +27,10 @@ public:
     // The fixed geometry in pixels: the outer window, frame included.
     WindowGeometry pixelGeometry() const { return _geometry; }
 
+signals:
+    // Windows announced a change of the app mode or of its colours (never elsewhere).
+    void systemThemeChanged();
+
 private:
     void _placeOn(QScreen* screen);
     void _firstFrame();

@@ -25,6 +25,8 @@ bool NativeWindowFilter::nativeEventFilter(const QByteArray& eventType, void* me
     }
     if (msg.hwnd != _window)
         return false;
+    if (_themeChanged && isThemeChangeMessage(msg.message, msg.lParam))
+        _themeChanged();
     LRESULT answer = 0;
     if (!_messages.handle(msg.hwnd, msg.message, msg.wParam, msg.lParam, &answer))
         return false;

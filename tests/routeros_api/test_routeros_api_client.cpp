@@ -556,7 +556,7 @@ private slots:
         const QString target = kHost + ':' + QString::number(client.port);
         QCOMPARE(outcome.error,
                  QStringLiteral("Routeur injoignable à ") + target +
-                     QStringLiteral(" — vérifiez l'adresse, que le téléphone est sur le WiFi du "
+                     QStringLiteral(" — vérifiez l'adresse, que cet ordinateur est sur le WiFi du "
                                     "routeur et que le service API RouterOS est activé (cause : "
                                     "Connection refused)"));
         QCOMPARE(outcome.timeout, true);

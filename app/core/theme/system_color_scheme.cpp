@@ -33,9 +33,17 @@ public:
     explicit PortalListener(SystemColorScheme* scheme) : QObject(scheme), _scheme(scheme) {}
 
 public slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-        if (group == QLatin1String(kAppearance) && key == QLatin1String(kColorScheme))
-            _scheme->_setPortalScheme(value.variant());
+    // The whole message: a slot typed (QString, QString, QDBusVariant) is not matched to
+    // the signal's "ssv" by every Qt version.
+    void settingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() < 3)
+            return;
+        if (arguments.at(0).toString() == QLatin1String(kAppearance) &&
+            arguments.at(1).toString() == QLatin1String(kColorScheme)) {
+            _scheme->_portalAnnounced = true;
+            _scheme->_setPortalScheme(arguments.at(2));
+        }
     }
 
 private:
@@ -96,7 +104,7 @@ void SystemColorScheme::_watchPortal() {
         return;
     bus.connect(QLatin1String(kPortalService), QLatin1String(kPortalPath),
                 QLatin1String(kPortalSettings), QStringLiteral("SettingChanged"),
-                new PortalListener(this), SLOT(settingChanged(QString, QString, QDBusVariant)));
+                new PortalListener(this), SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read =
         QDBusMessage::createMethodCall(QLatin1String(kPortalService), QLatin1String(kPortalPath),
                                        QLatin1String(kPortalSettings), QStringLiteral("Read"));
@@ -105,10 +113,11 @@ void SystemColorScheme::_watchPortal() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QDBusVariant> reply = *call;
+                // A change announced meanwhile is newer than this answer.
                 if (reply.isError())
                     qCDebug(lcVorla).noquote()
                         << "SystemColorScheme.portal error: " + reply.error().message();
-                else
+                else if (!_portalAnnounced)
                     _setPortalScheme(reply.value().variant());
                 call->deleteLater();
             });

@@ -27,6 +27,8 @@ public:
     bool dark() const { return _dark; }
     // Fixes the mode (tests, screenshots); nullopt follows the system again.
     void setOverride(std::optional<bool> dark);
+    // Reads the system's mode again (Windows announces its changes to the main window).
+    void systemChanged() { _update(); }
 
     static bool isDarkPalette(const QPalette& palette);
     // The Windows setting: 0 means dark; absent or unreadable means light.
@@ -56,7 +58,9 @@ private:
     bool _dark = false;
     std::optional<bool> _override;
     std::optional<bool> _portalDark;
-    // Windows tells no Qt event when the app mode changes: the setting is read again now
-    // and then.
+    // A change came from the portal: the answer to the first reading is older.
+    bool _portalAnnounced = false;
+    // Windows tells no Qt event when the app mode changes: besides the main window's
+    // message, the setting is read again now and then.
     QTimer _poll;
 };
