@@ -9,7 +9,9 @@
 #include <cmath>
 
 HomeView::HomeView(QObject* parent)
-    : ControllerView(parent), _facts(this), _statsRows(this), _planRows(this) {}
+    : ControllerView(parent), _facts(this), _statsRows(this), _planRows(this) {
+    connect(&_tick, &QTimer::timeout, this, &HomeView::_update);
+}
 
 HomeView::StateBlock HomeView::blockFor(const std::optional<SessionSnapshot>& snapshot,
                                         bool routerUnreachable) {
@@ -59,6 +61,16 @@ QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
     return facts;
 }
 
+SessionSnapshot HomeView::advanced(SessionSnapshot s, Duration elapsed) {
+    const Duration gone =
+        std::max<Duration>(std::chrono::floor<std::chrono::seconds>(elapsed), Duration::zero());
+    if (s.uptime)
+        s.uptime = *s.uptime + gone;
+    if (s.sessionTimeLeft)
+        s.sessionTimeLeft = std::max<Duration>(*s.sessionTimeLeft - gone, Duration::zero());
+    return s;
+}
+
 void HomeView::_follow(SessionController* controller) {
     for (auto notify :
          {&SessionController::snapshotChanged, &SessionController::routerUnreachableChanged,
@@ -72,8 +84,16 @@ void HomeView::_update() {
     SessionController* c = _controller;
     const std::optional<SessionSnapshot> none;
     const std::optional<SessionSnapshot>& snapshot = c ? c->snapshot() : none;
-    const SessionSnapshot* s = snapshot ? &*snapshot : nullptr;
     const QDateTime now = Clock::now();
+    // The figures as they stand now, counted on from the last reading; the next reading
+    // corrects them.
+    std::optional<SessionSnapshot> live;
+    if (snapshot) {
+        const std::optional<QDateTime>& readAt = c->lastReadAt();
+        live = readAt ? advanced(*snapshot, std::chrono::milliseconds(readAt->msecsTo(now)))
+                      : *snapshot;
+    }
+    const SessionSnapshot* s = live ? &*live : nullptr;
     const std::optional<Duration> left = s ? s->effectiveTimeLeft(now) : std::nullopt;
     const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
     const bool unreachable = c && c->routerUnreachable();
@@ -115,4 +135,11 @@ void HomeView::_update() {
     _facts.setRows(s ? factsOf(*s) : QList<StatRow>());
     _statsRows.setRows(s ? SessionStatsRows::rows(*s, now) : QList<StatRow>());
     _planRows.setRows(s ? SessionStatsRows::planRows(*s) : QList<StatRow>());
+
+    // Only a session's figures run with the clock.
+    if (_stateBlock != StateBlock::Session) {
+        _tick.stop();
+    } else if (!_tick.isActive() || _tick.intervalAsDuration() != tickInterval) {
+        _tick.start(tickInterval);
+    }
 }

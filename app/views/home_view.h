@@ -5,8 +5,10 @@
 #include "widgets/stat_row_model.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 // What the home screen shows for the controller's current state: which state block, the
@@ -91,6 +93,12 @@ public:
                                 bool routerUnreachable = false);
     // The hero's facts: received, sent, session time, and the address when known.
     static QList<StatRow> factsOf(const SessionSnapshot& snapshot);
+    // The reading as it stands some time after it was taken: the session time grown and the
+    // session's time left shrunk by the whole seconds gone (never below zero).
+    static SessionSnapshot advanced(SessionSnapshot snapshot, Duration elapsed);
+
+    // Between readings the figures that run with the clock move this often.
+    std::chrono::milliseconds tickInterval{std::chrono::seconds(1)};
 
 signals:
     void stateBlockChanged();
@@ -136,6 +144,7 @@ private:
     QString _percentText;
     QString _sourceKey = QStringLiteral("source_html");
     QString _modeKey = QStringLiteral("user_mode_user");
+    QTimer _tick;
     StatRowModel _facts;
     StatRowModel _statsRows;
     StatRowModel _planRows;

@@ -4,8 +4,11 @@
 
 #include "ui_fixture.h"
 
+#include "core/utils/clock.h"
+#include "core/utils/formatters.h"
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
+#include "views/home_view.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -96,6 +99,55 @@ private slots:
                  ui.themeColor(QStringLiteral("error")));
         QCOMPARE(ui.item(QStringLiteral("gaugeFill"))->property("color").value<QColor>(),
                  ui.themeColor(QStringLiteral("error")));
+    }
+
+    void countdownMovesBetweenReadings() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        SessionController* c = ui.controller();
+        const QList<HomeView*> views = ui.root()->findChildren<HomeView*>();
+        QVERIFY(!views.isEmpty());
+        for (HomeView* view : views) {
+            view->tickInterval = milliseconds(20);
+            // Followed again, so that the tick restarts at the new pace.
+            view->setController(nullptr);
+            view->setController(c);
+        }
+        const QDateTime readAt = *c->lastReadAt();
+        const SessionSnapshot reading = *c->snapshot();
+        QVERIFY(reading.sessionTimeLeft && reading.uptime);
+        seconds gone{0};
+        Clock::setNowFunction([&] { return readAt.addSecs(gone.count()); });
+        const auto uptimeShown = [&] {
+            return ui.find(QStringLiteral("fact_uptime"))->property("value").toString();
+        };
+
+        for (const seconds step : {seconds(1), seconds(7)}) {
+            gone = step;
+            QVERIFY2(ui.waitFor([&] {
+                return ui.text(QStringLiteral("heroTimeLeft")) ==
+                       Formatters::duration(*reading.sessionTimeLeft - step);
+            }),
+                     qPrintable(ui.text(QStringLiteral("heroTimeLeft"))));
+            QCOMPARE(uptimeShown(), Formatters::duration(*reading.uptime + step));
+        }
+
+        // The next reading sets the figures again, and they move on from it.
+        ui.sim.advance(seconds(30));
+        ui.refresh();
+        const SessionSnapshot next = *c->snapshot();
+        QCOMPARE(*c->lastReadAt(), readAt.addSecs(7));
+        QVERIFY(ui.waitFor([&] {
+            return ui.text(QStringLiteral("heroTimeLeft")) ==
+                   Formatters::duration(*next.sessionTimeLeft);
+        }));
+        QVERIFY(*next.sessionTimeLeft < *reading.sessionTimeLeft - seconds(7));
+        gone = seconds(9);
+        QVERIFY(ui.waitFor([&] {
+            return ui.text(QStringLiteral("heroTimeLeft")) ==
+                   Formatters::duration(*next.sessionTimeLeft - seconds(2));
+        }));
     }
 
     void detailsStayUnfoldedAcrossRefreshes() {
