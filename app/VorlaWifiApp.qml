@@ -35,6 +35,25 @@ Item {
         initialItem: HomeScreen {}
     }
 
+    // Back from a sub-screen, as in Windows programs: Escape, Alt+Left, the keyboard's and
+    // the mouse's back buttons. Dialogs and scan screens above take these keys first.
+    function goBack() {
+        if (navigator.depth > 1)
+            navigator.pop();
+    }
+    Shortcut {
+        sequences: ["Esc", "Alt+Left", StandardKey.Back]
+        enabled: navigator.depth > 1
+        onActivated: app.goBack()
+        // Alt+Left is also one of the platform's Back keys.
+        onActivatedAmbiguously: app.goBack()
+    }
+    // F5 and Ctrl+R read the session again.
+    Shortcut {
+        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        onActivated: SessionController.refreshAsync()
+    }
+
     SnackBarHost {
         id: snackBars
         objectName: "snackBars"
@@ -69,6 +88,14 @@ Item {
         function onInAppAlert(title, body) {
             Navigator.showSnackBar(title + "\n" + body);
         }
+    }
+
+    // The mouse's back button; any other button goes on to the items below.
+    MouseArea {
+        anchors.fill: parent
+        z: 20
+        acceptedButtons: Qt.BackButton
+        onClicked: app.goBack()
     }
 
     Component {

@@ -11,6 +11,8 @@ Dialog {
     signal finished(var result)
 
     title: L10n.t("disconnect")
+    // Enter presses the focused button: the confirmation at first, Cancel once tabbed to.
+    onOpened: confirm.forceActiveFocus(Qt.TabFocusReason)
 
     function answer(result) {
         finished(result);
@@ -37,6 +39,7 @@ Dialog {
                 onClicked: dialog.answer(false)
             }
             Button {
+                id: confirm
                 objectName: "disconnectConfirm"
                 text: L10n.t("disconnect")
                 onClicked: dialog.answer(true)

@@ -25,6 +25,19 @@ Popup {
 
     contentItem: Item {
         id: holder
+        // The back action of the page: Escape, Alt+Left and the back buttons.
+        MouseArea {
+            anchors.fill: parent
+            z: 20
+            acceptedButtons: Qt.BackButton
+            onClicked: route.finish(undefined)
+        }
+        Shortcut {
+            sequences: ["Esc", "Alt+Left", StandardKey.Back]
+            enabled: route.opened
+            onActivated: route.finish(undefined)
+            onActivatedAmbiguously: route.finish(undefined)
+        }
     }
 
     function finish(result) {

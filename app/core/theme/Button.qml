@@ -7,6 +7,10 @@ import QtQuick.Templates as T
 T.Button {
     id: control
 
+    // Enter presses a focused button, as Space does (the Windows convention).
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     property bool outlined: false
     property string glyph
     property real glyphSize: 18

@@ -5,6 +5,10 @@ import QtQuick.Templates as T
 // tinted with the accent at 8 %.
 T.ItemDelegate {
     id: control
+
+    // Enter presses a focused button, as Space does (the Windows convention).
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

@@ -4,6 +4,10 @@ import QtQuick.Templates as T
 // An app-bar icon button: a 20-pixel glyph in the text colour, with an optional tooltip.
 T.ToolButton {
     id: control
+
+    // Enter presses a focused button, as Space does (the Windows convention).
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
     property string glyph
     property string tooltip
     property color contentColor: FluentTheme.text

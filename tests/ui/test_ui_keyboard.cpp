@@ -1,0 +1,134 @@
+// The keyboard and mouse conventions of Windows programs, driven offscreen in the real root
+// over the zone simulator: Enter on a focused button and in the confirmation, the back keys
+// and the mouse's back button from each sub-screen, F5 and Ctrl+R.
+
+#include "ui_fixture.h"
+
+#include "providers/session_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono;
+
+namespace {
+struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void press(UiFixture& ui, const Press& p) {
+    QTest::keyClick(ui.view.get(), p.key, p.modifiers);
+}
+
+bool onHome(UiFixture& ui) {
+    QObject* stack = ui.find(QStringLiteral("navigator"));
+    return stack && stack->property("depth").toInt() == 1 && !stack->property("busy").toBool();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Press)
+
+class UiKeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterPressesTheFocusedButtonAndConfirms() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+
+        // Enter on the focused Cancel declines.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.waitFor(
+            [&] { return ui.item(QStringLiteral("disconnectConfirm"))->hasActiveFocus(); }));
+        ui.item(QStringLiteral("disconnectCancel"))->forceActiveFocus(Qt::TabFocusReason);
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+
+        // Enter in the confirmation presses its default button: the logout.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.waitFor(
+            [&] { return ui.item(QStringLiteral("disconnectConfirm"))->hasActiveFocus(); }));
+        ui.pressKey(Qt::Key_Enter);
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.waitFor([&] { return !ui.sim.hasSession(UiFixture::demoVoucher()); }, 10000));
+
+        // Enter on a focused tool button opens its screen.
+        QVERIFY(ui.waitFor([&] { return onHome(ui); }));
+        ui.item(QStringLiteral("settingsButton"))->forceActiveFocus(Qt::TabFocusReason);
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+    }
+
+    void backFromEachSubScreen_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<Press>("back");
+        const QList<std::pair<const char*, Press>> keys{
+            {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+            {"Alt+Left", {Qt::Key_Left, Qt::AltModifier}}};
+        const QList<std::pair<QString, QString>> screens{
+            {QStringLiteral("settingsButton"), QStringLiteral("settingsScreen")},
+            {QStringLiteral("infoButton"), QStringLiteral("infoScreen")},
+            {QStringLiteral("scanTicketButton"), QStringLiteral("ticketOcrScreen")}};
+        for (const auto& [opener, screen] : screens)
+            for (const auto& [name, key] : keys)
+                QTest::newRow(qPrintable(screen + u' ' + QLatin1String(name)))
+                    << opener << screen << key;
+    }
+
+    void backFromEachSubScreen() {
+        QFETCH(QString, opener);
+        QFETCH(QString, screen);
+        QFETCH(Press, back);
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.click(opener));
+        QVERIFY(ui.waitShown(screen));
+        ui.settle();
+        press(ui, back);
+        QVERIFY(ui.waitGone(screen));
+        QVERIFY(ui.waitFor([&] { return onHome(ui); }));
+        QVERIFY(ui.shown(QStringLiteral("emptyState")));
+    }
+
+    void mouseBackButtonFromASubScreen() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.click(QStringLiteral("settingsButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+        ui.settle();
+        QTest::mouseClick(ui.view.get(), Qt::BackButton, Qt::NoModifier, QPoint(220, 400));
+        QVERIFY(ui.waitGone(QStringLiteral("settingsScreen")));
+    }
+
+    void refreshKeys_data() {
+        QTest::addColumn<Press>("key");
+        QTest::newRow("F5") << Press{Qt::Key_F5, Qt::NoModifier};
+        QTest::newRow("Ctrl+R") << Press{Qt::Key_R, Qt::ControlModifier};
+    }
+
+    void refreshKeys() {
+        QFETCH(Press, key);
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        SessionController* c = ui.controller();
+        QVERIFY(ui.waitFor([&] { return !c->loading(); }));
+        const Duration before = *c->snapshot()->uptime;
+        ui.sim.advance(seconds(40));
+        QSignalSpy loading(c, &SessionController::loadingChanged);
+        press(ui, key);
+        QVERIFY(ui.waitFor([&] { return loading.count() >= 2 && !c->loading(); }));
+        QVERIFY(*c->snapshot()->uptime >= before + seconds(40));
+    }
+};
+
+QTEST_MAIN(UiKeyboardTest)
+#include "test_ui_keyboard.moc"
