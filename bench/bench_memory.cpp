@@ -53,14 +53,14 @@ QCoro::Task<HotspotStatus> fetchOnce(HotspotStatusParser* parser, QString gatewa
     co_return co_await parser->fetch(gateway);
 }
 
-int statusEndless(QCoreApplication& app) {
+int statusEndlessCase(QCoreApplication& app, BenchPageServer::Endless what, const QString& name) {
     QNetworkAccessManager http;
     HotspotStatusParser parser(&http);
     parser.requestTimeout = 5s;
 
     // One ordinary fetch first, so Qt's network machinery is counted in "before".
     BenchPageServer* warm = BenchPageServer::page("<p>1h 5m</p>", &app);
-    BenchPageServer* endless = BenchPageServer::endless(kSafetyCap, &app);
+    BenchPageServer* endless = BenchPageServer::endless(kSafetyCap, &app, what);
     if (!warm->listen() || !endless->listen())
         return 2;
     QCoro::waitFor(fetchOnce(&parser, warm->gateway()));
@@ -75,9 +75,23 @@ int statusEndless(QCoreApplication& app) {
     const QString outcome = status == HotspotStatus::unreachable()
                                 ? QStringLiteral("no page; ") + lastFailure
                                 : QStringLiteral("UNEXPECTED: a status came back");
-    report(QStringLiteral("status fetch, endless body (cap 1 MiB)"), elapsed, outcome, before,
-           after, endless->bodyBytesSent());
+    report(name, elapsed, outcome, before, after, endless->bodyBytesSent());
     return 0;
+}
+
+int statusEndless(QCoreApplication& app) {
+    return statusEndlessCase(app, BenchPageServer::Endless::Body,
+                             QStringLiteral("status fetch, endless body (cap 1 MiB)"));
+}
+
+int statusEndlessChunks(QCoreApplication& app) {
+    return statusEndlessCase(app, BenchPageServer::Endless::Chunks,
+                             QStringLiteral("status fetch, endless chunked body (cap 1 MiB)"));
+}
+
+int statusEndlessHeaders(QCoreApplication& app) {
+    return statusEndlessCase(app, BenchPageServer::Endless::Headers,
+                             QStringLiteral("status fetch, endless headers (cap 64 KiB)"));
 }
 
 // ---- RouterOS API: a word of a huge announced length -------------------------------------
@@ -154,6 +168,8 @@ struct Case {
 
 const Case kCases[] = {
     {"status-endless", statusEndless},
+    {"status-endless-chunks", statusEndlessChunks},
+    {"status-endless-headers", statusEndlessHeaders},
     {"api-huge-word", apiHugeWordInLogin},
     {"api-over-cap", apiOverCapInReply},
     {"api-flood-on-connect", apiFloodDuringSettle},

@@ -29,11 +29,23 @@ BenchPageServer* BenchPageServer::page(QByteArray body, QObject* parent) {
     return server;
 }
 
-BenchPageServer* BenchPageServer::endless(qint64 safetyCap, QObject* parent) {
+BenchPageServer* BenchPageServer::endless(qint64 safetyCap, QObject* parent, Endless what) {
     auto* server = new BenchPageServer(parent);
     server->_endless = true;
+    server->_what = what;
     server->_safetyCap = safetyCap;
-    server->_body = QByteArray(kChunk, 'x');
+    const QByteArray piece(kChunk, 'x');
+    switch (what) {
+    case Endless::Body:
+        server->_body = piece;
+        break;
+    case Endless::Chunks:
+        server->_body = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        break;
+    case Endless::Headers:
+        server->_body = QByteArray("X-Filler: ").append(1000, 'x').append("\r\n").repeated(64);
+        break;
+    }
     return server;
 }
 
@@ -61,9 +73,12 @@ void BenchPageServer::_onReadable(QTcpSocket* socket) {
     while ((end = inbox.indexOf("\r\n\r\n")) >= 0) {
         inbox.remove(0, end + 4);
         if (_endless) {
-            // No length and no chunks: the body lasts until the connection closes.
-            socket->write(
-                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+            // No length and no chunks: the body lasts until the connection closes; or
+            // chunks that never end; or headers that never end.
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n";
+            if (_what == Endless::Chunks)
+                head += "Transfer-Encoding: chunked\r\n";
+            socket->write(_what == Endless::Headers ? head : head + "\r\n");
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
             _feed(socket);
             return;

@@ -16,11 +16,15 @@ class QTcpSocket;
 // streams writes only while little is queued on its side, so the figures measure the
 // reader's memory, not the peer's, and it stops at a safety cap whatever the reader does.
 
-// An HTTP server that answers every request with one page, or with a body without end.
+// An HTTP server that answers every request with one page, or with an answer without end:
+// a body until the connection closes, chunks, or headers.
 class BenchPageServer : public QObject {
 public:
+    enum class Endless { Body, Chunks, Headers };
+
     static BenchPageServer* page(QByteArray body, QObject* parent);
-    static BenchPageServer* endless(qint64 safetyCap, QObject* parent);
+    static BenchPageServer* endless(qint64 safetyCap, QObject* parent,
+                                    Endless what = Endless::Body);
 
     bool listen();
     QString gateway() const; // "127.0.0.1:<port>"
@@ -35,6 +39,7 @@ private:
     QTcpServer _server;
     QByteArray _body;
     bool _endless = false;
+    Endless _what = Endless::Body;
     qint64 _safetyCap = 0;
     qint64 _sent = 0;
     QHash<QTcpSocket*, std::shared_ptr<RouterosSentenceReader>> _readers;

@@ -218,6 +218,10 @@ bool HotspotHttpExchange::_readHead() {
         _finish(QStringLiteral("body longer than %1 bytes").arg(_limits.maxBodyBytes));
         return false;
     }
+    // Room for the whole body at once: growing by doubling would take twice the cap.
+    _answer.body.reserve(qsizetype(_contentLength >= 0
+                                       ? std::min(_contentLength, _limits.maxBodyBytes)
+                                       : _limits.maxBodyBytes));
     _stage = _chunked ? Stage::ChunkSize : Stage::Body;
     return true;
 }
