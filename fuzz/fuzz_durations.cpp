@@ -6,11 +6,6 @@
 #include "core/utils/routeros_time.h"
 #include "data/sources/mikhmon_parser.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Fuzz::quietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(Fuzz::bytes(data, size));
     if (const auto duration = RouterosTime::parse(text))

@@ -23,11 +23,6 @@ public:
     }
 };
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Fuzz::quietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HotspotLoginTest::run(QString::fromUtf8(Fuzz::bytes(data, size)));
     return 0;

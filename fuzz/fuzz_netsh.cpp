@@ -6,11 +6,6 @@
 #include "services/console_codec.h"
 #include "services/windows_netsh_parser.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Fuzz::quietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;

@@ -113,11 +113,6 @@ void same(const std::optional<QString>& scanned, const std::optional<QString>& r
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Fuzz::quietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString page = Fuzz::latin1(data, size);
     const HotspotStatus status = HotspotStatusParserTest::parse(page);

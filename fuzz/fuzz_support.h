@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Shared by the fuzz targets: the application's debug log is switched off (a line per
-// input would be most of the time spent), and a failed property stops the run.
+// Shared by the fuzz targets (compiled into each): the application's debug log is switched
+// off (a line per input would be most of the time spent), and a failed property stops the run.
 namespace Fuzz {
-
-void quietLog();
 
 inline QByteArray bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));

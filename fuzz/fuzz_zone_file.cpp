@@ -4,11 +4,6 @@
 
 #include "data/models/zone_config.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Fuzz::quietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ZoneConfig shipped = ZoneConfig::shipped();
     QString error;
