@@ -74,6 +74,7 @@ Page {
                 spacing: 0
 
                 ListTile {
+                    objectName: "pinnedTile"
                     Layout.fillWidth: true
                     glyph: "push_pin"
                     text: L10n.t("pinned_notification")
@@ -82,6 +83,8 @@ Page {
                     trailing: Switch {
                         id: pinned
                         objectName: "pinnedSwitch"
+                        // The row is the one stop of the keyboard: Space or Enter on it toggles.
+                        focusPolicy: Qt.NoFocus
                         checked: SessionController.pinnedNotification
                         onToggled: {
                             const value = checked;
@@ -96,6 +99,7 @@ Page {
                 }
                 Divider { Layout.fillWidth: true }
                 ListTile {
+                    objectName: "floatingWidgetTile"
                     Layout.fillWidth: true
                     glyph: "widgets"
                     text: L10n.t("floating_widget")
@@ -103,6 +107,8 @@ Page {
                     trailing: Switch {
                         id: floating
                         objectName: "floatingWidgetSwitch"
+                        // The row is the one stop of the keyboard: Space or Enter on it toggles.
+                        focusPolicy: Qt.NoFocus
                         checked: SessionController.floatingWidget
                         onToggled: {
                             const value = checked;

@@ -7,6 +7,11 @@ import QtQuick.Templates as T
 T.Button {
     id: control
 
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+    }
+
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()

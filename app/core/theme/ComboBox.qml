@@ -4,6 +4,11 @@ import QtQuick.Templates as T
 // A compact outlined drop-down list.
 T.ComboBox {
     id: control
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+    }
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -18,7 +23,9 @@ T.ComboBox {
         text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole]
                                                                : model[control.textRole])
                                : modelData
-        highlighted: control.currentIndex === index
+        // The entry the arrow keys or the pointer are on; the chosen one has its pill.
+        highlighted: control.highlightedIndex === index
+        selected: control.currentIndex === index
         hoverEnabled: control.hoverEnabled
     }
 

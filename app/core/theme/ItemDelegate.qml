@@ -1,10 +1,18 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// A list tile used in drop-down lists: title 14 in the text colour, the selected entry
-// tinted with the accent at 8 %.
+// A list tile used in drop-down lists: title 14 in the text colour, the entry under the
+// keys or the pointer tinted with the accent, the chosen entry marked with an accent pill.
 T.ItemDelegate {
     id: control
+
+    property bool selected: false
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+        outset: -1
+    }
 
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
@@ -24,10 +32,23 @@ T.ItemDelegate {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
-    background: Rectangle {
+    background: Item {
         implicitHeight: 36
-        radius: FluentTheme.radius
-        color: FluentTheme.accent
-        opacity: control.highlighted ? 0.08 : (control.down ? 0.12 : (control.hovered ? 0.05 : 0))
+        Rectangle {
+            anchors.fill: parent
+            radius: FluentTheme.radius
+            color: FluentTheme.accent
+            opacity: control.down ? 0.2 : (control.highlighted ? 0.14 : (control.hovered ? 0.06 : 0))
+        }
+        Rectangle {
+            objectName: "selectionPill"
+            visible: control.selected
+            x: 2
+            width: 3
+            height: 16
+            radius: 1.5
+            anchors.verticalCenter: parent.verticalCenter
+            color: FluentTheme.accent
+        }
     }
 }

@@ -21,6 +21,15 @@ T.ItemDelegate {
     bottomPadding: 8
     hoverEnabled: tappable
     focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    // Enter presses a focused row, as Space does.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+        outset: -1
+    }
 
     onTrailingChanged: {
         if (trailing) {

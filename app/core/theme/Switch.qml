@@ -5,6 +5,11 @@ import QtQuick.Templates as T
 // bordered track with a secondary-text thumb when off.
 T.Switch {
     id: control
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+    }
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding,
                             implicitIndicatorWidth + leftPadding + rightPadding)

@@ -4,6 +4,12 @@ import QtQuick.Templates as T
 // A tab label: accent when selected, secondary text otherwise.
 T.TabButton {
     id: control
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+        outset: -1
+    }
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

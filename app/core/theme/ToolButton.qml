@@ -5,6 +5,11 @@ import QtQuick.Templates as T
 T.ToolButton {
     id: control
 
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+    }
+
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()

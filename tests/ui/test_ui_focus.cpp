@@ -1,0 +1,85 @@
+// Keyboard focus, driven offscreen in the real root over the zone simulator: Tab reaches
+// every control of the connect dialog and of the settings in reading order, and the focus
+// ring shows for keyboard focus only.
+
+#include "ui_fixture.h"
+
+#include "providers/session_controller.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+// The objectName of the focused item, or of its nearest named ancestor.
+QString focusedName(UiFixture& ui) {
+    for (QQuickItem* item = ui.view->activeFocusItem(); item; item = item->parentItem())
+        if (!item->objectName().isEmpty())
+            return item->objectName();
+    return {};
+}
+
+// The names Tab visits, from the current focus, until it comes back to the first one.
+QStringList tabCycle(UiFixture& ui, int limit = 40) {
+    QStringList names;
+    for (int i = 0; i < limit; ++i) {
+        ui.pressKey(Qt::Key_Tab);
+        const QString name = focusedName(ui);
+        if (!names.isEmpty() && name == names.first())
+            break;
+        names.append(name);
+    }
+    return names;
+}
+} // namespace
+
+class UiFocusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsInReadingOrder() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.click(QStringLiteral("settingsButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
+        ui.settle();
+        QCOMPARE(tabCycle(ui), (QStringList{"appBarBack", "apiTestLine", "pinnedTile",
+                                            "floatingWidgetTile", "languageBox"}));
+
+        // The ring shows on the focused row, and Enter on it toggles its switch.
+        QQuickItem* tile = ui.item(QStringLiteral("pinnedTile"));
+        for (int i = 0; i < 10 && focusedName(ui) != QLatin1String("pinnedTile"); ++i)
+            ui.pressKey(Qt::Key_Tab);
+        QVERIFY(tile->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+        const bool pinned = ui.controller()->pinnedNotification();
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitFor([&] { return ui.controller()->pinnedNotification() != pinned; }));
+
+        // A click gives the focus without the ring.
+        QVERIFY(ui.click(QStringLiteral("floatingWidgetTile")));
+        QQuickItem* clicked = ui.item(QStringLiteral("floatingWidgetTile"));
+        ui.settle();
+        QVERIFY(!clicked->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
+    }
+
+    void connectDialogInReadingOrder() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        QVERIFY(ui.waitFor([&] { return focusedName(ui) == QLatin1String("voucherField"); }));
+        QCOMPARE(tabCycle(ui),
+                 (QStringList{"scanTextButton", "scanQrButton", "cancelButton", "connectButton",
+                              "voucherTab", "memberTab", "voucherField"}));
+        // Shift+Tab goes back, and the focused tab shows the ring.
+        QCOMPARE(focusedName(ui), QStringLiteral("scanTextButton"));
+        QTest::keyClick(ui.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(ui), QStringLiteral("voucherField"));
+        QTest::keyClick(ui.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(ui), QStringLiteral("memberTab"));
+        QVERIFY(ui.item(QStringLiteral("memberTab"))
+                    ->findChild<QQuickItem*>(QStringLiteral("focusRing"))
+                    ->isVisible());
+    }
+};
+
+QTEST_MAIN(UiFocusTest)
+#include "test_ui_focus.moc"
