@@ -67,7 +67,8 @@ Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.top: parent.top
-            flat: true
+            // A standard button, as in Windows dialogs; not a text link.
+            outlined: true
             text: L10n.t("cancel")
             onClicked: dialog.cancel()
         }

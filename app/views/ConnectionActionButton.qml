@@ -14,6 +14,6 @@ Button {
     font.family: FluentTheme.fontFamily
     font.pixelSize: 18
     font.weight: Font.Bold
-    fillColor: destructive ? FluentTheme.error : FluentTheme.accent
-    contentColor: destructive ? FluentTheme.errorForeground : FluentTheme.accentForeground
+    fillColor: destructive ? FluentTheme.errorSolid : FluentTheme.accent
+    contentColor: destructive ? FluentTheme.errorSolidForeground : FluentTheme.accentForeground
 }

@@ -241,13 +241,22 @@ Dialog {
             enabled: !dialog.busy
             onClicked: dialog.scan(qrScanScreen)
         }
-        Label {
-            objectName: "connectError"
+        // The error line keeps its room while it is cleared for a new attempt, so that the
+        // dialog does not jump when the line goes and comes back.
+        Item {
             Layout.fillWidth: true
-            visible: dialog.hasError
-            text: dialog.error
-            color: FluentTheme.error
-            wrapMode: Text.Wrap
+            implicitHeight: errorLine.implicitHeight
+            Label {
+                id: errorLine
+                objectName: "connectError"
+                property string lastError
+                width: parent.width
+                visible: dialog.hasError
+                text: dialog.hasError ? dialog.error : lastError
+                color: FluentTheme.error
+                wrapMode: Text.Wrap
+                onTextChanged: lastError = text
+            }
         }
     }
 
@@ -261,7 +270,8 @@ Dialog {
             spacing: 8
             Button {
                 objectName: "cancelButton"
-                flat: true
+                // A standard button, as in Windows dialogs; not a text link.
+                outlined: true
                 text: L10n.t("cancel")
                 enabled: !dialog.busy
                 onClicked: dialog.finish(false)

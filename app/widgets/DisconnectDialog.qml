@@ -34,13 +34,16 @@ Dialog {
             spacing: 8
             Button {
                 objectName: "disconnectCancel"
-                flat: true
+                // A standard button, as in Windows dialogs; not a text link.
+                outlined: true
                 text: L10n.t("cancel")
                 onClicked: dialog.answer(false)
             }
             Button {
                 id: confirm
                 objectName: "disconnectConfirm"
+                fillColor: FluentTheme.errorSolid
+                contentColor: FluentTheme.errorSolidForeground
                 text: L10n.t("disconnect")
                 onClicked: dialog.answer(true)
             }

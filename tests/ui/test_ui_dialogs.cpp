@@ -160,14 +160,19 @@ private slots:
         QVERIFY(!ui.text(QStringLiteral("connectError")).isEmpty());
         QVERIFY(ui.shown(QStringLiteral("connectDialog")));
         QVERIFY(!ui.find(QStringLiteral("connectDialog"))->property("busy").toBool());
+        ui.settle();
+        const qreal height = ui.find(QStringLiteral("connectDialog"))->property("height").toReal();
 
-        // A new attempt clears the message at its start, and the right password gets in.
+        // A new attempt clears the message at its start, without the dialog changing size,
+        // and the right password gets in.
         ui.item(QStringLiteral("passwordField"))->setProperty("text", QString());
         ui.item(QStringLiteral("passwordField"))->forceActiveFocus();
         ui.typeText(QStringLiteral("demo-membre"));
         slowLogins(ui);
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitGone(QStringLiteral("connectError")));
+        ui.settle(100);
+        QCOMPARE(ui.find(QStringLiteral("connectDialog"))->property("height").toReal(), height);
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
         QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(false));
         QVERIFY(ui.sim.hasSession(QStringLiteral("rindra")));

@@ -97,9 +97,10 @@ T.Button {
         radius: FluentTheme.radius
         color: control.filled ? (control.enabled ? control.fillColor
                                                  : Qt.rgba(FluentTheme.text.r, FluentTheme.text.g, FluentTheme.text.b, 0.12))
-                              : "transparent"
+                              : (control.outlined ? FluentTheme.surface : "transparent")
+        // A stroke of the text colour, so that the button shows on tinted cards too.
         border.width: control.outlined ? FluentTheme.borderWidth : 0
-        border.color: FluentTheme.stroke
+        border.color: Qt.rgba(FluentTheme.text.r, FluentTheme.text.g, FluentTheme.text.b, 0.3)
         // Hover and press are a light layer of the content colour; no ink splash.
         Rectangle {
             anchors.fill: parent

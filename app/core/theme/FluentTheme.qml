@@ -31,6 +31,9 @@ QtObject {
         readonly property color scrollbarThumb: "#C8C8C8"
         readonly property color error: "#BA1A1A"
         readonly property color errorForeground: "#FFFFFF"
+        // Destructive buttons: a solid critical colour, the same in both themes.
+        readonly property color errorSolid: "#C42B1C"
+        readonly property color errorSolidForeground: "#FFFFFF"
         readonly property color errorContainer: "#FFDAD6"
         readonly property color errorContainerForeground: "#410002"
         readonly property color tertiaryContainer: "#C1E8FB"
@@ -52,6 +55,8 @@ QtObject {
         readonly property color scrollbarThumb: "#5A5A5A"
         readonly property color error: "#FFB4AB"
         readonly property color errorForeground: "#690005"
+        readonly property color errorSolid: "#C42B1C"
+        readonly property color errorSolidForeground: "#FFFFFF"
         readonly property color errorContainer: "#93000A"
         readonly property color errorContainerForeground: "#FFDAD6"
         readonly property color tertiaryContainer: "#254B5B"
@@ -74,6 +79,8 @@ QtObject {
     property color scrollbarThumb: palette.scrollbarThumb
     property color error: palette.error
     property color errorForeground: palette.errorForeground
+    property color errorSolid: palette.errorSolid
+    property color errorSolidForeground: palette.errorSolidForeground
     property color errorContainer: palette.errorContainer
     property color errorContainerForeground: palette.errorContainerForeground
     property color tertiaryContainer: palette.tertiaryContainer
