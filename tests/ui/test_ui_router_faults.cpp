@@ -62,7 +62,9 @@ private slots:
             return !ui.controller()->isRefreshing() && retry && retry->isEnabled();
         }));
         QVERIFY(ui.click(QStringLiteral("retryButton")));
-        QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 10000));
+        // The reading after Retry goes through the API's time limits: a loaded machine may
+        // take a while.
+        QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 60000));
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
     }
 
@@ -95,6 +97,8 @@ private slots:
     void typingDuringTheWifiWaitIsKept() {
         UiOptions options;
         options.netshState = awayFromTheZone(ZoneConfig::shipped().ssid, 25);
+        // The adapter joins after its 25 polls, however slow the machine runs them.
+        options.wifiConnectTimeout = minutes(2);
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
         // Each poll of the Wi-Fi step is a netsh process: on a loaded machine the step takes

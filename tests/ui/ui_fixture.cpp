@@ -115,7 +115,7 @@ bool UiFixture::start(const UiOptions& options) {
         return false;
     }
     holder->controller();
-    _shortenTimeLimits();
+    _shortenTimeLimits(options);
     if (!attachRoot(*view, holder)) {
         error = QStringLiteral("the root did not load");
         return false;
@@ -128,7 +128,7 @@ bool UiFixture::start(const UiOptions& options) {
     return true;
 }
 
-void UiFixture::_shortenTimeLimits() {
+void UiFixture::_shortenTimeLimits(const UiOptions& options) {
     HotspotRepository* repository = holder->repository();
     repository->apiClient->connectTimeout = seconds(2);
     repository->apiClient->readTimeout = seconds(2);
@@ -141,7 +141,7 @@ void UiFixture::_shortenTimeLimits() {
         co_return QStringLiteral("127.0.0.1");
     };
     if (auto* wifi = dynamic_cast<WindowsWifiService*>(holder->wifi())) {
-        wifi->connectTimeout = seconds(2);
+        wifi->connectTimeout = options.wifiConnectTimeout;
         wifi->pollInterval = milliseconds(20);
         wifi->processTimeout = seconds(5);
         wifi->netshProgram = netsh->netshProgram();

@@ -12,9 +12,11 @@
 
 #include <QImage>
 #include <QJsonObject>
+
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ struct UiOptions {
     int windowHeight = 780;
     // Starts with the poll stopped and without the automatic attempt's refresh mattering.
     bool loadDemoZone = true;
+    // How long the Wi-Fi service waits for the adapter to join a network.
+    std::chrono::milliseconds wifiConnectTimeout{2000};
 };
 
 class UiFixture {
@@ -114,7 +118,7 @@ public:
     static QString demoVoucher() { return QStringLiteral("VXKQTP"); }
 
 private:
-    void _shortenTimeLimits();
+    void _shortenTimeLimits(const UiOptions& options);
 
     QTemporaryDir _dir;
 };
