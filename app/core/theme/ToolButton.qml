@@ -33,7 +33,15 @@ T.ToolButton {
         color: control.contentColor
         opacity: !control.enabled ? 0 : (control.down ? 0.12 : (control.hovered || control.visualFocus ? 0.08 : 0))
     }
-    ToolTip.visible: tooltip.length > 0 && hovered
+    // As in Windows, a press closes the tooltip until the pointer leaves and comes back:
+    // the button may open a screen above it, under which it still counts as hovered.
+    property bool _tipDismissed: false
+    onPressed: _tipDismissed = true
+    onHoveredChanged: {
+        if (!hovered)
+            _tipDismissed = false;
+    }
+    ToolTip.visible: tooltip.length > 0 && hovered && !_tipDismissed
     ToolTip.text: tooltip
     ToolTip.delay: 500
 }

@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 // A surface box with a stroke border and radius 4; text 12 in the text colour.
 T.ToolTip {
     id: control
+    objectName: "toolTip"
     x: parent ? (parent.width - implicitWidth) / 2 : 0
     y: -implicitHeight - 4
     implicitWidth: Math.min(Math.max(implicitBackgroundWidth + leftInset + rightInset,
