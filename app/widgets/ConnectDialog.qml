@@ -255,7 +255,7 @@ Dialog {
                 text: dialog.hasError ? dialog.error : lastError
                 color: FluentTheme.error
                 wrapMode: Text.Wrap
-                onTextChanged: lastError = text
+                onTextChanged: errorLine.lastError = errorLine.text
             }
         }
     }
