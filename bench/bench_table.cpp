@@ -59,7 +59,9 @@ void BenchTable::print(const QString& title) const {
             text += cells[c].leftJustified(widths[c]) + (c < 4 ? QStringLiteral(" | ") : QString());
         if (!verdict.isEmpty())
             text += QStringLiteral("  ") + verdict;
-        std::printf("%s\n", qPrintable(text.trimmed().prepend(QStringLiteral("  "))));
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        std::printf("%s\n", qPrintable(text));
     };
     std::printf("\n%s\n", qPrintable(title));
     line(headers, {});

@@ -82,6 +82,9 @@ public:
             wifi->pollInterval = WindowsWifiService().pollInterval;
     }
 
+    // Of the last login: Enter to the dialog's end, the rest being the frame that shows it.
+    double lastLoginClosedMs = 0;
+
     double settlePauseMs() const { return ms(_ui.holder->repository()->apiClient->settlePause); }
     double verifyPauseMs() const { return ms(_ui.holder->repository()->hotspotLogin->verifyPause); }
     double refreshFloorMs() const { return kExchangesPerReading * settlePauseMs(); }
@@ -123,6 +126,7 @@ public:
             return fail("the dialog stayed open");
         if (!_ui.shown(QStringLiteral("sessionHero")))
             return fail("no session on the home screen after the login");
+        lastLoginClosedMs = msBetween(enter, *closed);
         return frameAfter(*closed, enter);
     }
 
@@ -264,6 +268,7 @@ int main(int argc, char* argv[]) {
     flow.useRealTimeLimits();
 
     QList<double> logins;
+    QList<double> loginsClosed;
     QList<double> refreshes;
     double submitPause = 0;
     for (int i = 0; i < runs; ++i) {
@@ -272,6 +277,7 @@ int main(int argc, char* argv[]) {
         if (!login)
             return 1;
         logins.append(*login);
+        loginsClosed.append(flow.lastLoginClosedMs);
         const std::optional<double> refresh = flow.refresh();
         if (!refresh)
             return 1;
@@ -308,6 +314,10 @@ int main(int argc, char* argv[]) {
                      .arg(settlePause),
                  QStringLiteral("+%1 ms").arg(login.median - loginFloor, 0, 'f', 0),
                  QStringLiteral("≤ floor + 100 ms"), login.median <= loginFloor + 100);
+    const Sample closed(loginsClosed);
+    table.addRow(QStringLiteral("  of which Enter → dialog closed"),
+                 closed.text(QStringLiteral("ms")), QString(),
+                 QStringLiteral("+%1 ms").arg(closed.median - loginFloor, 0, 'f', 0), QString());
     table.addRatio(QStringLiteral("refresh: tick → new figures on screen"), refresh,
                    Sample::single(refreshFloor), QStringLiteral("ms"), QStringLiteral("≤ 1.02×"));
     table.addRow(QStringLiteral("idle CPU, polling every %1 s").arg(pollSeconds),
