@@ -100,6 +100,21 @@ bool openConnectDialog(UiFixture& ui) {
     return ui.openConnectDialog();
 }
 
+// Presses Tab until the keyboard focus is on the named item (or inside it), so that the
+// picture shows the focus ring there.
+bool tabTo(UiFixture& ui, const QString& name) {
+    ui.settle();
+    for (int i = 0; i < 20; ++i) {
+        ui.pressKey(Qt::Key_Tab);
+        for (QQuickItem* item = ui.view->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == name) {
+                ui.settle();
+                return true;
+            }
+    }
+    return false;
+}
+
 QList<Shot> shots() {
     const auto keepOptions = [](UiOptions&) {};
     return {
@@ -218,6 +233,28 @@ QList<Shot> shots() {
              return ui.waitShown(QStringLiteral("emptyState")) &&
                     clickAndWait(ui, QStringLiteral("settingsButton"),
                                  QStringLiteral("settingsScreen"));
+         }},
+        // The keyboard focus on one control of each screen.
+        {QStringLiteral("home-focus"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    tabTo(ui, QStringLiteral("settingsButton"));
+         }},
+        {QStringLiteral("connect-focus"),
+         [](UiFixture& ui) {
+             return openConnectDialog(ui) && tabTo(ui, QStringLiteral("connectButton"));
+         }},
+        {QStringLiteral("settings-focus"),
+         [](UiFixture& ui) {
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    clickAndWait(ui, QStringLiteral("settingsButton"),
+                                 QStringLiteral("settingsScreen")) &&
+                    tabTo(ui, QStringLiteral("pinnedTile"));
+         }},
+        {QStringLiteral("about-focus"),
+         [](UiFixture& ui) {
+             return clickAndWait(ui, QStringLiteral("infoButton"), QStringLiteral("infoScreen")) &&
+                    tabTo(ui, QStringLiteral("appBarBack"));
          }},
         {QStringLiteral("about"),
          [](UiFixture& ui) {
