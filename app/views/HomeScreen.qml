@@ -142,6 +142,17 @@ Page {
         }
     }
 
+    // A thin bar under the title bar while a refresh runs.
+    ProgressBar {
+        objectName: "refreshBar"
+        anchors.top: parent.top
+        width: parent.width
+        barHeight: 2
+        indeterminate: true
+        visible: SessionController.loading
+        z: 5
+    }
+
     // The screens and dialogs load the first time they open, not with the home screen.
     readonly property var _files: ({
         infoScreen: "InfoScreen.qml",

@@ -124,8 +124,18 @@ private slots:
         const Duration before = *c->snapshot()->uptime;
         ui.sim.advance(seconds(40));
         QSignalSpy loading(c, &SessionController::loadingChanged);
+        // The thin bar under the title bar shows while the refresh runs, and goes after.
+        QQuickItem* bar = ui.item(QStringLiteral("refreshBar"));
+        QVERIFY(bar);
+        bool barShown = false;
+        QObject::connect(c, &SessionController::loadingChanged, bar, [&] {
+            if (c->loading())
+                barShown = barShown || bar->isVisible();
+        });
         press(ui, key);
         QVERIFY(ui.waitFor([&] { return loading.count() >= 2 && !c->loading(); }));
+        QVERIFY(barShown);
+        QVERIFY(!bar->isVisible());
         QVERIFY(*c->snapshot()->uptime >= before + seconds(40));
     }
 };

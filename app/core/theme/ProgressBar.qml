@@ -15,11 +15,21 @@ T.ProgressBar {
         color: FluentTheme.stroke
     }
     contentItem: Item {
+        clip: true
         Rectangle {
+            id: bar
             width: control.indeterminate ? parent.width / 3 : parent.width * control.position
             height: parent.height
             radius: control.barHeight / 2
             color: control.fillColor
+            // Indeterminate: the bar runs across the track, only while it is shown.
+            NumberAnimation on x {
+                running: control.indeterminate && control.visible
+                loops: Animation.Infinite
+                from: -bar.width
+                to: control.width
+                duration: 1200
+            }
         }
     }
 }
