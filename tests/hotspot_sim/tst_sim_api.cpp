@@ -3,6 +3,7 @@
 #include "hotspot_sim.h"
 #include "routeros_format.h"
 #include "sim_test_client.h"
+#include "wine.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -446,6 +447,8 @@ void TestSimApi::repliesWithoutEnd_data() {
 }
 void TestSimApi::repliesWithoutEnd() {
     QFETCH(HotspotSim::ApiFault, fault);
+    if (runningUnderWine())
+        QSKIP("under wine a stream without end over loopback starves the event loop");
     _sim->setApiFault(fault, FaultAt::CommandReply);
     ApiTestClient* client = connected();
     QVERIFY(client && client->login(apiUser, apiPassword));
@@ -462,6 +465,8 @@ void TestSimApi::repliesWithoutEnd() {
 }
 
 void TestSimApi::resetInMidRow() {
+    if (runningUnderWine())
+        QSKIP("wine does not pass a peer's reset on as Windows does");
     _sim->setApiFault(Fault::ResetMidRow, FaultAt::CommandReply);
     ApiTestClient* client = connected();
     QVERIFY(client && client->login(apiUser, apiPassword));

@@ -2,6 +2,7 @@
 
 #include "log_capture.h"
 #include "page_server.h"
+#include "wine.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

@@ -6,6 +6,7 @@
 #include "fake_router.h"
 #include "hotspot_sim.h"
 #include "log_capture.h"
+#include "wine.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -368,6 +369,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, logged);
         Zone zone;
+        if (fault == int(HotspotSim::ApiFault::ResetMidRow) && runningUnderWine())
+            QSKIP("wine does not pass a peer's reset on as Windows does");
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         zone.sim.advance(30s);

@@ -238,9 +238,10 @@ private slots:
         FakeNetsh fake(QJsonObject{{"profiles", array({"Zone"})},
                                    {"inRange", array({"Zone"})},
                                    {"hang", array({"netsh wlan show networks"})},
-                                   {"hangMs", 2000}});
+                                   {"hangMs", 4000}});
         auto service = makeService(fake, 5s);
-        service->processTimeout = 300ms;
+        // Long enough for the commands around the scan to start and answer, under wine too.
+        service->processTimeout = 1500ms;
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone"}))), Maybe());
         QVERIFY(fake.commands().contains("wlan connect name=\"Zone\""));
     }
