@@ -335,6 +335,8 @@ void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap_data() {
 void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap() {
     QFETCH(PageServer::Reply::Endless, what);
     QFETCH(QString, reason);
+    if (runningUnderWine())
+        QSKIP("under wine a stream without end over loopback starves the event loop");
     PageServer server;
     QVERIFY(server.listen());
     bool endless = true;
@@ -356,6 +358,8 @@ void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap() {
     endless = false;
     parser.requestTimeout = 5s;
     QVERIFY(QCoro::waitFor(parser.fetch(server.gateway())).connected);
+    if (runningUnderWine())
+        QSKIP("under wine a stream without end over loopback starves the event loop");
 }
 
 QTEST_GUILESS_MAIN(HotspotStatusParserTest)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whether this Windows program runs under wine. The tests that wine cannot stand for
-// Windows in (its loopback speed, its delivery of a peer's reset) say so and skip that part.
+// Windows in (a stream without end over its loopback, its delivery of a peer's reset) say so
+// and skip.
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
