@@ -99,7 +99,7 @@ private slots:
         int finished = 0;
         for (int i = 0; i < rounds; ++i) {
             QCoro::Task<ProcessRun> running =
-                runner.run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"},
+                runner.run(fake.netshProgram(), {"wlan", "show", "interfaces"},
                            std::chrono::milliseconds(i % 3));
             // The loop is held until the program has written its record and is about to
             // exit, so its start, its end and the limit are all pending together.
@@ -114,7 +114,7 @@ private slots:
         qInfo("%d of %d runs finished within their limit", finished, rounds);
 
         const ProcessRun after =
-            QCoro::waitFor(runner.run(QStringLiteral("netsh"), {"wlan", "show", "interfaces"}, 5s));
+            QCoro::waitFor(runner.run(fake.netshProgram(), {"wlan", "show", "interfaces"}, 5s));
         QVERIFY(after.result);
     }
 };
