@@ -371,6 +371,10 @@ private slots:
         Zone zone;
         if (fault == int(HotspotSim::ApiFault::ResetMidRow) && runningUnderWine())
             QSKIP("wine does not pass a peer's reset on as Windows does");
+        if ((fault == int(HotspotSim::ApiFault::EndlessRows) ||
+             fault == int(HotspotSim::ApiFault::EndlessSentence)) &&
+            runningUnderWine())
+            QSKIP("under wine a stream without end over loopback starves the event loop");
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         zone.sim.advance(30s);
