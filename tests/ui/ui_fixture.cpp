@@ -55,7 +55,9 @@ UiFixture::~UiFixture() {
     if (SessionController* c = holder ? controller() : nullptr) {
         c->stopPolling();
         c->cancelWifiConnect();
-        QTest::qWaitFor([c] { return !c->loading() && !c->isJoiningWifi(); }, 30000);
+        // A refresh waiting for its turn counts too: left waiting, its frame would never end.
+        QTest::qWaitFor([c] { return !c->loading() && !c->isJoiningWifi() && !c->isRefreshing(); },
+                        30000);
     }
     view.reset();
     Clock::setNowFunction({});
