@@ -286,9 +286,10 @@ QCoro::Task<QString> SessionController::_learnUser() {
             co_return QStringLiteral("the learned user name could not be saved");
     } else if (_repository->lastUserRediscovered && user != _voucher) {
         // The session runs under another name than the remembered one: the router's name
-        // is the one to follow from now on; how it was entered is no longer known.
+        // is the one to follow from now on; how it was entered is no longer known. Both names
+        // are codes that log in by themselves: neither is written.
         qCDebug(lcVorla).noquote()
-            << "SessionController: session trouvée sous " + user + ", nom mémorisé remplacé";
+            << "SessionController: session trouvée sous un autre nom, nom mémorisé remplacé";
         _voucher = user;
         _isVoucher.reset();
         if (!co_await _storage->saveVoucher(_voucher) || !co_await _storage->clearIsVoucher())

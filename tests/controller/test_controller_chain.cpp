@@ -208,6 +208,43 @@ private slots:
         QVERIFY(!c.apiWarning());
     }
 
+    // Codes and passwords log a customer in by themselves: whatever the debug log says of a
+    // member login, a voucher login, the refreshes and a session found under another name,
+    // none of them is in it, nor the API password.
+    void noCodeOrPasswordReachesTheLog() {
+        HotspotSim sim;
+        startSim(sim);
+        sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-7777")));
+        sim.addUser({QStringLiteral("rindra"), QStringLiteral("mot-de-passe-9")});
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        LogCapture log;
+
+        QVERIFY(QCoro::waitFor(c.login("rindra", "mot-de-passe-9", false)).success);
+        QCOMPARE(QCoro::waitFor(c.logout()).message, QStringLiteral("Déconnecté du hotspot"));
+        QVERIFY(QCoro::waitFor(c.login("VC-2041", "VC-2041", true)).success);
+        QCoro::waitFor(c.refresh());
+        // The session now runs under another code: found by this computer's address.
+        sim.endSession(QStringLiteral("VC-2041"));
+        QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.voucher(), QStringLiteral("VC-7777"));
+        QVERIFY(log.contains(QStringLiteral("nom mémorisé remplacé")));
+        // A refused API login and a failing status page say what failed, still without them.
+        sim.setApiFault(HotspotSim::ApiFault::HugeWord, HotspotSim::ApiFaultAt::LoginReply);
+        QCoro::waitFor(c.refresh());
+        sim.setApiFault(HotspotSim::ApiFault::None);
+        QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
+
+        QVERIFY(log.lines().size() > 3);
+        const QStringList secrets{"VC-2041", "VC-7777", "rindra", "mot-de-passe-9", "api-secret"};
+        for (const QString& line : log.lines())
+            for (const QString& secret : secrets)
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+    }
+
     // The router switched off mid-session: API and pages refused. The screen keeps the
     // last figures and when they were read; the next reading that reaches it clears the state.
     void routerSwitchedOffKeepsTheLastReading() {

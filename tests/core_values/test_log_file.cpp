@@ -1,9 +1,14 @@
 #include "core/utils/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class TestLogFile : public QObject {
     Q_OBJECT
@@ -26,6 +31,7 @@ private slots:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("earlier line\n");
         existing.close();
+        QVERIFY(existing.setPermissions(existing.permissions() | QFile::ReadOther));
         qputenv("VORLA_WIFI_LOG", QFile::encodeName(path));
         QCOMPARE(logToFileFromEnvironment(), path);
         QTest::ignoreMessage(QtDebugMsg, "SessionController.refresh error: timeout");
@@ -38,7 +44,35 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("earlier line\n"
                                             "vorla: SessionController.refresh error: timeout\n"
                                             "a warning of Qt's\n"));
+#ifdef Q_OS_UNIX
+        // The file it found open to others (an earlier run's) is the user's alone now.
+        QCOMPARE(QFileInfo(path).permissions() & kOthers, QFile::Permissions());
+#endif
     }
+
+#ifdef Q_OS_UNIX
+    // A log the program creates can be read by its user alone, whatever the umask says: it
+    // names the zone's networks and the user's failures.
+    void aNewLogFileIsTheUsersAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.log"));
+        qputenv("VORLA_WIFI_LOG", QFile::encodeName(path));
+        const mode_t previous = ::umask(0);
+        const QString inUse = logToFileFromEnvironment();
+        ::umask(previous);
+        QCOMPARE(inUse, path);
+        QTest::ignoreMessage(QtDebugMsg, "SessionController.refresh error: timeout");
+        qCDebug(lcVorla).noquote() << "SessionController.refresh error: timeout";
+        QCOMPARE(QFileInfo(path).size(),
+                 qint64(sizeof("vorla: SessionController.refresh error: timeout")));
+        QCOMPARE(QFileInfo(path).permissions() & kOthers, QFile::Permissions());
+    }
+#endif
+
+private:
+    static constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::WriteOther | QFile::ExeOther;
 };
 
 QTEST_GUILESS_MAIN(TestLogFile)

@@ -1,6 +1,7 @@
 #include "core/utils/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -12,11 +13,15 @@ QMutex logFileMutex;
 QFile* logFile = nullptr;
 QtMessageHandler nextHandler = nullptr;
 
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
 void writeToLogFile(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     {
         const QMutexLocker lock(&logFileMutex);
-        logFile->write(qFormatLogMessage(type, context, message).toUtf8() + '\n');
-        logFile->flush();
+        if (logFile) {
+            logFile->write(qFormatLogMessage(type, context, message).toUtf8() + '\n');
+            logFile->flush();
+        }
     }
     if (nextHandler)
         nextHandler(type, context, message);
@@ -26,15 +31,33 @@ void writeToLogFile(QtMsgType type, const QMessageLogContext& context, const QSt
 
 QString logToFileFromEnvironment() {
     const QString path = qEnvironmentVariable("VORLA_WIFI_LOG");
-    if (path.isEmpty() || logFile)
-        return logFile ? logFile->fileName() : QString();
+    {
+        const QMutexLocker lock(&logFileMutex);
+        if (path.isEmpty() || (logFile && logFile->fileName() == path))
+            return logFile ? logFile->fileName() : QString();
+    }
+    // The log names the zone's networks and what failed for this user: a file the program
+    // creates is the user's alone, and one that an earlier run left open to others is
+    // closed to them (only a plain file: the name may be a terminal or a pipe).
     auto* file = new QFile(path); // lives as long as the program: messages come until its end
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kOwnerOnly)) {
         qCDebug(lcVorla).noquote() << "Log.logToFile error: " + file->errorString();
         delete file;
         return QString();
     }
-    logFile = file;
-    nextHandler = qInstallMessageHandler(writeToLogFile);
+#ifndef Q_OS_WIN
+    if (QFileInfo(path).isFile() &&
+        (file->permissions() & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0)
+        file->setPermissions(kOwnerOnly);
+#endif
+    QFile* previous = nullptr;
+    {
+        const QMutexLocker lock(&logFileMutex);
+        previous = logFile;
+        logFile = file;
+    }
+    delete previous;
+    if (!previous)
+        nextHandler = qInstallMessageHandler(writeToLogFile);
     return path;
 }
