@@ -65,18 +65,21 @@ std::optional<QPoint> readPoint(const QVariantMap& values, const QString& key) {
 
 QCoro::Task<std::unique_ptr<StorageService>>
 StorageService::init(std::unique_ptr<QSettings> settings) {
-    if (!settings)
+    const bool applicationStore = !settings;
+    if (applicationStore)
         settings = applicationSettings();
-    std::unique_ptr<StorageService> service(new StorageService(std::move(settings)));
+    std::unique_ptr<StorageService> service(
+        new StorageService(std::move(settings), applicationStore));
     co_return service;
 }
 
-StorageService::StorageService(std::unique_ptr<QSettings> settings) {
+StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applicationStore) {
     // Reads never fail: a store that cannot be read simply yields the defaults. An INI file
     // is read and written by SettingsFile, which keeps a damaged file aside and never lets
-    // a failed write destroy the previous one; the registry keeps its own guarantees.
+    // a failed write destroy the previous one; the registry keeps its own guarantees. The
+    // application's own folder (~/.config/Vorla) is closed to other users.
     if (settings->format() == QSettings::IniFormat && !settings->fileName().isEmpty()) {
-        _file.emplace(settings->fileName());
+        _file.emplace(settings->fileName(), applicationStore);
         SettingsFile::Loaded loaded = _file->load();
         if (loaded.problem)
             qCDebug(lcVorla).noquote() << "StorageService.init error: " + *loaded.problem;

@@ -41,7 +41,7 @@ public:
     QCoro::Task<bool> clearIsVoucher();
 
 private:
-    explicit StorageService(std::unique_ptr<QSettings> settings);
+    StorageService(std::unique_ptr<QSettings> settings, bool applicationStore);
 
     bool _write(const char* operation, const QString& key, const QVariant& value);
     bool _remove(const char* operation, const QString& key);

@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <csignal>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -202,8 +205,18 @@ private slots:
 
 #ifdef Q_OS_UNIX
     // A disk that fills up while the file is written (here: a file size limit, as root
-    // cannot be denied a write): the save says so and the previous file stays whole.
+    // cannot be denied a write): the save says so and the previous file stays whole. Cut at
+    // a page's end, the write reports no error of its own.
+    void failedWriteKeepsThePreviousFile_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("size");
+        QTest::newRow("nothing fits") << 32 << 200;
+        QTest::newRow("cut after a page") << 4096 << 9000;
+    }
     void failedWriteKeepsThePreviousFile() {
+        QFETCH(int, limit);
+        QFETCH(int, size);
+        const QString voucher(size, u'V');
         {
             const auto store = open(settingsPath());
             QVERIFY(QCoro::waitFor(store->saveVoucher(u"K7Q2-9XPM"_s)));
@@ -220,24 +233,26 @@ private slots:
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         rlimit tight = saved;
-        tight.rlim_cur = 32;
+        tight.rlim_cur = rlim_t(limit);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-        const bool written = QCoro::waitFor(store->saveVoucher(QString(200, u'V')));
+        const bool written = QCoro::waitFor(store->saveVoucher(voucher));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
         QVERIFY(!written);
         QCOMPARE(log.count(u"StorageService.saveVoucher error: "_s), 1);
-        QCOMPARE(store->voucher(), QString(200, u'V'));
+        QCOMPARE(store->voucher(), voucher);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();
         QCOMPARE(open(settingsPath())->voucher(), u"K7Q2-9XPM"_s);
+        QCOMPARE(QDir(_dir.path()).entryList({u"settings.ini*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"settings.ini"_s});
 
         // The next save that can be written carries every value in force.
         QVERIFY(QCoro::waitFor(store->savePinnedNotification(false)));
         const auto reopened = open(settingsPath());
-        QCOMPARE(reopened->voucher(), QString(200, u'V'));
+        QCOMPARE(reopened->voucher(), voucher);
         QCOMPARE(reopened->locale(), u"mg"_s);
         QCOMPARE(reopened->pinnedNotification(), false);
     }
@@ -288,6 +303,96 @@ private slots:
         QCOMPARE(reopened->floatingWidget(), true);
         QCOMPARE(log.count(u"StorageService.init error: "_s), 1);
     }
+
+    // Two damages in one second, and more than are kept: each copy keeps its own contents,
+    // and only the oldest go.
+    void everyDamagedCopyIsKeptUpToABound() {
+        const auto copies = [this] {
+            return QDir(_dir.path()).entryList({u"settings.ini.damaged-*"_s}, QDir::Files);
+        };
+        for (const QString& name : copies())
+            QFile::remove(_dir.filePath(name));
+        const int damages = SettingsFile::damagedCopiesKept + 2;
+        for (int i = 1; i <= damages; ++i) {
+            QFile file(settingsPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("[General\nvorla_voucher=V") + QByteArray::number(i) + '\n');
+            file.close();
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(u"^StorageService.init error: .*is damaged"_s));
+            QCOMPARE(open(settingsPath())->voucher(), u"V%1"_s.arg(i));
+        }
+        QStringList kept;
+        for (const QString& name : copies()) {
+            QFile copy(_dir.filePath(name));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            kept << QString::fromLatin1(copy.readAll()).section(u'=', 1).trimmed();
+        }
+        kept.sort();
+        QStringList newest;
+        for (int i = damages - SettingsFile::damagedCopiesKept + 1; i <= damages; ++i)
+            newest << u"V%1"_s.arg(i);
+        newest.sort();
+        QCOMPARE(kept, newest);
+    }
+
+#ifdef Q_OS_UNIX
+    // The application's own store: its folder, the file and the copies of a damaged one can
+    // be read by their owner alone, whatever the umask, and what an interrupted save left
+    // beside the file (QSaveFile's and the scratch files) is gone at the next start.
+    void applicationSettingsAreTheUsersAlone() {
+        const QString folder = QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                                   u"Vorla"_s, u"VorlaWifi"_s)
+                                             .fileName())
+                                   .absolutePath();
+        QVERIFY(folder.endsWith(u"/Vorla"_s));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+        const auto write = [&](const QString& name, const QByteArray& contents) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+            file.close();
+            QVERIFY(file.setPermissions(QFile::Permissions(0x6644)));
+        };
+        write(u"VorlaWifi.ini"_s, "[General]\nvorla_voucher=K7Q2-9XPM\n");
+        write(u"VorlaWifi.ini.damaged-20260101-101010"_s, "[General\nvorla_voucher=OLD1\n");
+        const QStringList leftovers{u"VorlaWifi.ini.aB3dE9"_s, u"VorlaWifi.ini.new"_s,
+                                    u"VorlaWifi.ini.new.Xy12Zt"_s, u"VorlaWifi.ini.salvage"_s};
+        for (const QString& name : leftovers)
+            write(name, "[General]\nvorla_voucher=K7Q2-9XPM\n");
+        write(u"notes.txt"_s, "the user's own");
+
+        const mode_t previousMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([&] { ::umask(previousMask); });
+        {
+            const auto store = QCoro::waitFor(StorageService::init());
+            QCOMPARE(store->voucher(), u"K7Q2-9XPM"_s);
+            QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
+        }
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"VorlaWifi.ini"_s, u"VorlaWifi.ini.damaged-20260101-101010"_s,
+                                     u"notes.txt"_s}));
+        const QFile::Permissions others(0x0077);
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        for (const QString& name : names.mid(0, 2))
+            QCOMPARE(QFileInfo(QDir(folder).filePath(name)).permissions() & others,
+                     QFile::Permissions());
+
+        // A folder and a file made from nothing are the user's alone too.
+        QDir(folder).removeRecursively();
+        {
+            const auto store = QCoro::waitFor(StorageService::init());
+            QVERIFY(QCoro::waitFor(store->saveVoucher(u"K7Q2-9XPM"_s)));
+        }
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(QDir(folder).filePath(u"VorlaWifi.ini"_s)).permissions() & others,
+                 QFile::Permissions());
+        QDir(folder).removeRecursively();
+    }
+#endif
 
     void successfulSaveLogsNothing() {
         const auto store = open(settingsPath());
