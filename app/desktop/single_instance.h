@@ -15,12 +15,15 @@ public:
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Listens when no other instance answers (a socket left by a crashed run is removed);
-    // otherwise tells the running one to raise its window.
+    // Listens when no other instance of this user answers (a socket left by a crashed run is
+    // removed; a listener of another user does not count); otherwise tells the running one
+    // to raise its window. Without a name, nothing is claimed: First.
     Outcome claim();
 
-    // The per-user socket: in the user's private runtime folder where there is one (on
-    // Linux, XDG_RUNTIME_DIR), otherwise a name that carries the user's identity.
+    // The per-user socket. On Unix in a folder the user alone can enter: the runtime folder
+    // (XDG_RUNTIME_DIR) when it is private, else vorla_wifi-<uid> in the temporary folder,
+    // which must be the user's and is made so; empty when neither is. On Windows a pipe
+    // named after the user's SID.
     static QString defaultName();
 
     QString name() const { return _name; }

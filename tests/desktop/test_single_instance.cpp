@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -50,16 +53,127 @@ private slots:
         }
     }
 
-    void nameIsTheUsersOwn() {
+    // The socket's folder is one only the user can enter: the runtime folder when it is
+    // private, else one of the user's own in the temporary folder. A folder another user made
+    // or can enter, or a link, is never used.
+    void nameIsInAFolderOfTheUsersOwn() {
 #ifdef Q_OS_UNIX
-        qputenv("XDG_RUNTIME_DIR", _dir.path().toLocal8Bit());
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", savedTmp);
+            qunsetenv("XDG_RUNTIME_DIR");
+        });
+        const QString tmp = _dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        const QString own = QDir(tmp).filePath(QStringLiteral("vorla_wifi-%1").arg(::geteuid()));
+        const QString ownSocket = QDir(own).filePath(QStringLiteral("vorla_wifi.instance"));
+        const auto mode = [](const QString& path) {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                            : mode_t(-1);
+        };
+
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(_dir.path()));
         QCOMPARE(SingleInstance::defaultName(), socketPath());
-        // Without a runtime folder, the user's id keeps users apart.
-        qputenv("XDG_RUNTIME_DIR", _dir.filePath(QStringLiteral("missing")).toLocal8Bit());
-        QVERIFY(SingleInstance::defaultName().contains(QString::number(::getuid())));
+
+        // Without a runtime folder: a folder of the user's own is made, closed to others.
         qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(SingleInstance::defaultName(), ownSocket);
+        QCOMPARE(mode(own), mode_t(0700));
+        // One of the user's that others may enter is closed to them first.
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+        QCOMPARE(SingleInstance::defaultName(), ownSocket);
+        QCOMPARE(mode(own), mode_t(0700));
+        // A runtime folder others may enter is not used.
+        const QString open = _dir.filePath(QStringLiteral("open-runtime"));
+        QVERIFY(QDir().mkpath(open));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+        QCOMPARE(SingleInstance::defaultName(), ownSocket);
+        qunsetenv("XDG_RUNTIME_DIR");
+
+        // A link in its place (to a folder of the user's own, even) is not the folder.
+        QVERIFY(QDir(own).removeRecursively());
+        QVERIFY(QFile::link(_dir.path(), own));
+        QCOMPARE(SingleInstance::defaultName(), QString());
+        QVERIFY(QFile::remove(own));
+
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user's can only be made as root");
+        // Made first by another user: never used, whatever its mode.
+        QVERIFY(QDir().mkpath(own));
+        QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+        QCOMPARE(SingleInstance::defaultName(), QString());
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0700), 0);
+        QCOMPARE(::chown(QFile::encodeName(open).constData(), 65534, 65534), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+        QCOMPARE(SingleInstance::defaultName(), QString());
+        QVERIFY(QDir(own).removeRecursively());
+
+        // Without a place of its own the program still starts, unguarded.
+        SingleInstance unguarded(QString{});
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SingleInstance.claim error: "));
+        QCOMPARE(unguarded.claim(), SingleInstance::Outcome::First);
 #else
         QSKIP("the runtime folder is a Unix matter");
+#endif
+    }
+
+    // Another user listening on the name (in a folder both can write) is not the running
+    // instance: this start goes on, and says nothing to that listener.
+    void anotherUsersListenerDoesNotCount() {
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0)
+            QSKIP("another user's listener can only be started as root");
+        const QString shared = _dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(shared));
+        // Only for this test: the folder is the runtime folder of the others.
+        QCOMPARE(::chmod(QFile::encodeName(_dir.path()).constData(), 0755), 0);
+        const auto closeAgain =
+            qScopeGuard([this] { ::chmod(QFile::encodeName(_dir.path()).constData(), 0700); });
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString name = QDir(shared).filePath(QStringLiteral("vorla_wifi.instance"));
+
+        QProcess squatter;
+        squatter.setProcessChannelMode(QProcess::MergedChannels);
+        squatter.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import os, socket, sys
+os.setgid(65534); os.setuid(65534)
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1]); s.listen(4)
+print("listening", flush=True)
+while True:
+    c, _ = s.accept()
+    c.settimeout(5)
+    try:
+        print("got", c.recv(64), flush=True)
+    except OSError:
+        print("got nothing", flush=True)
+)"),
+                                                   name});
+        QVERIFY(squatter.waitForStarted(10000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += squatter.readAll()).contains("listening") ||
+                                     squatter.state() == QProcess::NotRunning,
+                                 10000);
+        QVERIFY2(squatter.state() == QProcess::Running, said.constData());
+
+        SingleInstance instance(name);
+        QSignalSpy raised(&instance, &SingleInstance::raiseRequested);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("another user's"));
+        QCOMPARE(instance.claim(), SingleInstance::Outcome::First);
+        QTRY_VERIFY((said += squatter.readAll()).contains("got"));
+        squatter.kill();
+        squatter.waitForFinished();
+        said += squatter.readAll();
+        QVERIFY2(!said.contains("raise"), said.constData());
+        // And it is this instance that a later start of the user's finds.
+        QCOMPARE(startElsewhere(name), SingleInstance::Outcome::AlreadyRunning);
+        QTRY_COMPARE(raised.size(), 1);
+#else
+        QSKIP("a socket file is a Unix matter");
 #endif
     }
 
