@@ -19,11 +19,12 @@ FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QObject* parent)
     : QObject(parent), _bus(std::move(bus)) {
     if (!_bus.isConnected())
         return;
-    // From whichever process owns the service now (a daemon may be replaced); only the ids
-    // of our own notifications count.
-    _bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+    // Only from the process that owns the service name (Qt follows the name to its owner,
+    // also when a daemon is replaced): any other program on the bus could send the same
+    // signals. Only the ids of our own notifications count.
+    _bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                  SLOT(_actionInvoked(uint, QString)));
-    _bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+    _bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                  SLOT(_closed(uint, uint)));
 }
 

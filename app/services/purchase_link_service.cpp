@@ -30,6 +30,9 @@ std::optional<QUrl> UrlLauncher::checkedUrl(const QString& address) {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return std::nullopt;
+    // Without a host a browser guesses one, or opens a file.
+    if (url.host().isEmpty())
+        return std::nullopt;
     return url;
 }
 

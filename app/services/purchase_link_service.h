@@ -18,8 +18,8 @@ public:
     // An empty function restores the platform's opener.
     static void setLaunchFunction(LaunchFunction launch);
 
-    // The address as a URL when it parses and its scheme is http or https; anything else
-    // is never handed to the browser.
+    // The address as a URL when it parses, its scheme is http or https and it names a host;
+    // anything else is never handed to the browser.
     static std::optional<QUrl> checkedUrl(const QString& address);
     // checkedUrl, then launch; false for a refused address or a launch that fails or
     // throws.

@@ -11,8 +11,11 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -122,6 +125,46 @@ private slots:
         }
         QTRY_COMPARE(opened.size(), 1);
         QVERIFY(!failed);
+    }
+
+    // Only the notification service may say that the user chose our notification: another
+    // program on the bus sending the same signal with our id opens nothing.
+    void actionFromAnotherSenderIsIgnored() {
+        FreedesktopNotifier notifier(_bus.connection());
+        QSignalSpy opened(&notifier, &FreedesktopNotifier::openRequested);
+        notifier.present(QStringLiteral("t"), QStringLiteral("b"), [] {});
+        QTRY_COMPARE(notifier.shownIds().size(), 1);
+        const uint shown = notifier.shownIds().first();
+
+        QDBusConnection forger = QDBusConnection::connectToBus(_bus.address(), u"forger"_s);
+        const auto disconnect =
+            qScopeGuard([] { QDBusConnection::disconnectFromBus(u"forger"_s); });
+        QVERIFY(forger.isConnected());
+        QDBusMessage forged = QDBusMessage::createSignal(kPath, kService, u"ActionInvoked"_s);
+        forged << shown << QStringLiteral("open");
+        QVERIFY(forger.send(forged));
+        // Sent to us alone, too.
+        QDBusMessage direct = QDBusMessage::createTargetedSignal(
+            _bus.connection().baseService(), kPath, kService, u"ActionInvoked"_s);
+        direct << shown << QStringLiteral("default");
+        QVERIFY(forger.send(direct));
+        // The bus hands on a sender's messages in order: once it has answered the forger,
+        // both signals are on their way to us, ahead of the daemon's.
+        QVERIFY(forger
+                    .call(QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s,
+                                                         u"/org/freedesktop/DBus"_s,
+                                                         u"org.freedesktop.DBus"_s, u"GetId"_s))
+                    .type() == QDBusMessage::ReplyMessage);
+
+        QDBusMessage genuine = mockCall(QStringLiteral("EmitSignal"));
+        genuine << kService << QStringLiteral("ActionInvoked") << QStringLiteral("us")
+                << QVariantList{QVariant::fromValue(shown), QStringLiteral("open")};
+        QCOMPARE(_bus.connection().call(genuine, QDBus::Block, 5000).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(opened.size(), 1);
+        // Whatever came after the daemon's signal has come too.
+        QTest::qWait(0);
+        QCOMPARE(opened.size(), 1);
     }
 
     // A bus without a notification daemon: the alert goes to the window, and only the

@@ -316,6 +316,12 @@ private slots:
         QTest::newRow("location settings") << "ms-settings:privacy-location" << false;
         QTest::newRow("does not parse") << "http://exa mple.org/%zz" << false;
         QTest::newRow("empty") << "" << false;
+        // Without a host the browser would guess one (or open a local file).
+        QTest::newRow("http without a host") << "http:" << false;
+        QTest::newRow("http with a path only") << "http:/buy" << false;
+        QTest::newRow("http with an empty host") << "http:///buy" << false;
+        QTest::newRow("https with a relative path") << "https:buy.html" << false;
+        QTest::newRow("https with a port only") << "https://:443/buy" << false;
     }
 
     void checkedUrl() {
