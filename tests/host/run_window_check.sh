@@ -14,6 +14,11 @@ if [ "${VORLA_WINDOW_CHECK_STAGE:-}" != inside ]; then
     done
     rm -rf "$WORK"
     mkdir -p "$WORK/install" "$WORK/config"
+    # A runtime folder of its own: the instance socket of any other run of the program by
+    # this user (another suite, a demo) would otherwise take the start for a second one,
+    # which exits at once.
+    mkdir -m 0700 "$WORK/runtime"
+    export XDG_RUNTIME_DIR="$WORK/runtime"
     # The program reads zone.json beside its real file: a copy, not a link.
     cp "$PROGRAM" "$WORK/install/vorla_wifi"
     echo '{ "gatewayIp": "127.0.0.1:9", "apiPort": "9" }' >"$WORK/install/zone.json"
