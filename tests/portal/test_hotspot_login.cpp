@@ -47,6 +47,9 @@ private slots:
     void postsTheLoginForm_data();
     void postsTheLoginForm();
     void loginPageRedirectIsFollowed();
+    void codeGoesOnlyToTheGateway_data();
+    void codeGoesOnlyToTheGateway();
+    void logoutRedirectOffTheGatewayNotFollowed();
     void sessionSeenAtTheThirdCheck();
     void noSessionAfterThreeChecks();
     void serviceGoneDuringTheCheck();
@@ -105,6 +108,11 @@ void HotspotLoginTest::postsTheLoginForm_data() {
         << "/ok" << kPassword;
     QTest::newRow("no dst field") << plainSendin.arg(QString()) << "/login"
                                   << "http://%GW%/status" << kPassword;
+    QTest::newRow("absolute action on the gateway")
+        << QStringLiteral("<form name=\"sendin\" action=\"http://%GW%/portal?a=1\">%1</form>")
+               .arg(dst)
+        << "/portal?a=1"
+        << "/ok" << kPassword;
 }
 
 void HotspotLoginTest::postsTheLoginForm() {
@@ -163,6 +171,100 @@ void HotspotLoginTest::loginPageRedirectIsFollowed() {
 
     QVERIFY(result.success);
     QCOMPARE(onlyPost(server).target, QStringLiteral("/portal/post"));
+}
+
+// A gateway whose login page leads elsewhere (a redirect or a form on another host, port or
+// scheme) gets no post at all: neither the code nor its CHAP answer leaves the gateway.
+void HotspotLoginTest::codeGoesOnlyToTheGateway_data() {
+    QTest::addColumn<QString>("redirect"); // empty: the page is served at /login itself
+    QTest::addColumn<QString>("action");
+    // %GW% is the gateway, %OTHER% another server on loopback, %GWPORT% the gateway's port.
+    QTest::newRow("login page redirects to another server") << "http://%OTHER%/login"
+                                                            << "/login";
+    QTest::newRow("login page redirects to another host name, same port")
+        << "http://localhost:%GWPORT%/login"
+        << "/login";
+    QTest::newRow("login page redirects to https on the gateway") << "https://%GW%/login"
+                                                                  << "/login";
+    QTest::newRow("form posts to another server") << ""
+                                                  << "http://%OTHER%/login";
+    QTest::newRow("form posts to another host name") << ""
+                                                     << "http://localhost:%GWPORT%/login";
+    QTest::newRow("form posts to the gateway on another port")
+        << ""
+        << "http://127.0.0.1:%OTHERPORT%/login";
+    QTest::newRow("form posts over https") << ""
+                                           << "https://%GW%/login";
+    QTest::newRow("form posts to a scheme-relative host") << ""
+                                                          << "//%OTHER%/login";
+}
+
+void HotspotLoginTest::codeGoesOnlyToTheGateway() {
+    QFETCH(QString, redirect);
+    QFETCH(QString, action);
+
+    PageServer gateway;
+    PageServer other;
+    QVERIFY(gateway.listen());
+    QVERIFY(other.listen());
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("%GWPORT%"), QString::number(gateway.port()))
+            .replace(QStringLiteral("%OTHERPORT%"), QString::number(other.port()))
+            .replace(QStringLiteral("%GW%"), gateway.gateway())
+            .replace(QStringLiteral("%OTHER%"), other.gateway());
+    };
+    // The standard page with its CHAP script, posting to the row's action.
+    QString page = standardPage();
+    page.replace(QStringLiteral("name=\"sendin\" action=\"http://%GW%/login\""),
+                 QStringLiteral("name=\"sendin\" action=\"%1\"").arg(expand(action)));
+    QVERIFY(page.contains(expand(action)));
+    const QString path = redirect.isEmpty() ? QStringLiteral("/login") : QStringLiteral("/page");
+    for (PageServer* server : {&gateway, &other}) {
+        server->page(path, page.toUtf8());
+        server->page(QStringLiteral("/status"), kSessionPage);
+        if (!redirect.isEmpty())
+            server->redirect(QStringLiteral("/login"), expand(redirect).toLatin1());
+    }
+
+    HotspotStatusParser status(&_http);
+    HotspotLogin login(&_http, &status);
+    login.verifyPause = 1ms;
+    login.requestTimeout = 2s;
+    LogCapture log;
+    const HotspotLoginResult result =
+        QCoro::waitFor(login.login(gateway.gateway(), kUser, kPassword));
+
+    QCOMPARE(result,
+             (HotspotLoginResult{false, std::nullopt, QStringLiteral("login_off_gateway")}));
+    for (PageServer* server : {&gateway, &other}) {
+        for (const PageServer::Request& request : server->requests()) {
+            QVERIFY2(request.method == "GET" && request.path() == u"/login",
+                     qPrintable(request.method + ' ' + request.target));
+        }
+    }
+    QCOMPARE(gateway.count(QStringLiteral("/login")), 1); // only the page itself
+    QCOMPARE(other.requests().size(), 0);
+    QCOMPARE(log.count(QStringLiteral("HotspotLogin.login refused: ")), 1);
+}
+
+void HotspotLoginTest::logoutRedirectOffTheGatewayNotFollowed() {
+    PageServer gateway;
+    PageServer other;
+    QVERIFY(gateway.listen());
+    QVERIFY(other.listen());
+    gateway.redirect(QStringLiteral("/logout"),
+                     "http://" + other.gateway().toLatin1() + "/logout?from=gateway");
+    gateway.redirect(QStringLiteral("/status"), "/login");
+    other.page(QStringLiteral("/logout"), "<p>Au revoir</p>");
+
+    HotspotStatusParser status(&_http);
+    HotspotLogin login(&_http, &status);
+    login.requestTimeout = 2s;
+    const HotspotLoginResult result = QCoro::waitFor(login.logout(gateway.gateway()));
+
+    QCOMPARE(result, (HotspotLoginResult{true, std::nullopt, QStringLiteral("logged_out")}));
+    QCOMPARE(other.requests().size(), 0);
+    QCOMPARE(gateway.count(QStringLiteral("/status")), 1);
 }
 
 void HotspotLoginTest::sessionSeenAtTheThirdCheck() {

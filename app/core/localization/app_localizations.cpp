@@ -54,6 +54,9 @@ constexpr Entry kFrench[] = {
                       u"au WiFi du hotspot, puis réessayez."},
     {u"login_refused",
      u"Connexion refusée. Vérifiez le code ou l'identifiant saisi, puis réessayez."},
+    {u"login_off_gateway",
+     u"Connexion refusée : la page de connexion envoie vers une autre adresse que la passerelle "
+     u"du hotspot. Le code n'a pas été envoyé."},
     {u"logout_failed",
      u"Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez."},
     {u"logout_refused", u"La déconnexion a échoué. Réessayez dans quelques instants."},
@@ -281,6 +284,8 @@ constexpr Entry kEnglish[] = {
     {u"login_failed", u"Unable to connect. Make sure this computer is connected to the "
                       u"hotspot's WiFi, then try again."},
     {u"login_refused", u"Login refused. Check the code or username you entered, then try again."},
+    {u"login_off_gateway", u"Login refused: the login page points to an address other than the "
+                           u"hotspot's gateway. The code was not sent."},
     {u"logout_failed", u"Unable to disconnect. Check your WiFi connection, then try again."},
     {u"logout_refused", u"The logout failed. Try again in a few moments."},
     {u"logged_out", u"Disconnected from the hotspot"},
@@ -502,6 +507,8 @@ constexpr Entry kMalagasy[] = {
                       u"ity solosaina ity, dia andramo indray."},
     {u"login_refused",
      u"Nolavina ny fidirana. Hamarino ny kaody na ny anarana nampidirinao, dia andramo indray."},
+    {u"login_off_gateway", u"Nolavina ny fidirana: mitondra any amin'ny adiresy hafa ankoatra "
+                           u"ny vavahadin'ny hotspot ny pejy fidirana. Tsy nalefa ny kaody."},
     {u"logout_failed", u"Tsy afaka niala. Hamarino ny fifandraisanao WiFi, dia andramo indray."},
     {u"logout_refused", u"Tsy nahomby ny fialana. Andramo indray afaka fotoana fohy."},
     {u"logged_out", u"Tafaala tamin'ny hotspot"},

@@ -113,7 +113,7 @@ QNetworkRequest makeRequest(const QUrl& url, HotspotHttp::Redirects redirects) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          redirects == HotspotHttp::Redirects::Follow
-                             ? QNetworkRequest::NoLessSafeRedirectPolicy
+                             ? QNetworkRequest::SameOriginRedirectPolicy
                              : QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
@@ -197,7 +197,12 @@ QCoro::Task<HotspotHttpResponse> send(QNetworkAccessManager* http, QUrl url,
             co_return response;
         if (hop >= kMaxRedirects)
             co_return failed(QStringLiteral("too many redirects"));
-        url = url.resolved(QUrl::fromEncoded(response.location));
+        const QUrl next = url.resolved(QUrl::fromEncoded(response.location));
+        if (!HotspotHttp::sameOrigin(next, url)) {
+            response.leftOrigin = true;
+            co_return response;
+        }
+        url = next;
         // As a browser does: after a redirect other than 307 and 308 the request is a GET.
         if (response.statusCode != 307 && response.statusCode != 308) {
             verb = "GET";
@@ -233,6 +238,15 @@ QCoro::Task<HotspotHttpResponse> HotspotHttp::postForm(QNetworkAccessManager* ht
     const QByteArray contentType = "application/x-www-form-urlencoded; charset=utf-8";
     co_return co_await send(http, url, Redirects::Keep, verb, contentType, std::move(form), timeout,
                             maxBodyBytes);
+}
+
+bool HotspotHttp::sameOrigin(const QUrl& a, const QUrl& b) {
+    const QString scheme = a.scheme().toLower();
+    if (scheme != b.scheme().toLower() || a.host().isEmpty())
+        return false;
+    const int defaultPort = scheme == u"https" ? 443 : 80;
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
 }
 
 QString HotspotHttp::decode(const QByteArray& body, const QString& contentType) {

@@ -21,6 +21,9 @@ struct HotspotHttpResponse {
     QByteArray body;
     QString contentType;
     QByteArray location; // of a redirect that was not followed
+    // The redirect led to another host, port or scheme than the request's, and was not
+    // followed: whatever the request carries stays with the host it was meant for.
+    bool leftOrigin = false;
 
     // The body decoded by the charset of the content type, Latin-1 when none is named
     // (or the named one is unknown).
@@ -29,7 +32,8 @@ struct HotspotHttpResponse {
 
 // One bounded HTTP exchange with the hotspot: the whole answer must arrive within the
 // time limit and its body may not exceed the size cap, so a gateway that never answers
-// or streams without end cannot hold a caller or exhaust memory.
+// or streams without end cannot hold a caller or exhaust memory. Redirects, when followed,
+// are followed only on the request's own origin (scheme, host and port).
 class HotspotHttp {
 public:
     enum class Redirects { Follow, Keep };
@@ -42,4 +46,7 @@ public:
                                                      qint64 maxBodyBytes);
 
     static QString decode(const QByteArray& body, const QString& contentType);
+
+    // Same scheme, host and port (the scheme's default port when none is written).
+    static bool sameOrigin(const QUrl& a, const QUrl& b);
 };

@@ -22,6 +22,7 @@ const QString kChapCall = QStringLiteral(
 // Catalog keys: the controller shows each in the user's language.
 const QString kLoginFailed = QStringLiteral("login_failed");
 const QString kLoginRefused = QStringLiteral("login_refused");
+const QString kLoginOffGateway = QStringLiteral("login_off_gateway");
 const QString kLogoutFailed = QStringLiteral("logout_failed");
 const QString kLogoutRefused = QStringLiteral("logout_refused");
 const QString kLoggedOut = QStringLiteral("logged_out");
@@ -69,7 +70,24 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
             << "HotspotLogin.login error: " + page.error.value_or(QStringLiteral("service gone"));
         co_return failure(kLoginFailed);
     }
+    // The code goes to the zone's gateway and nowhere else: not to where its login page
+    // redirects, nor to a form that posts to another host.
+    if (page.leftOrigin) {
+        qCDebug(lcVorla).noquote()
+            << "HotspotLogin.login refused: /login redirects off the gateway to " +
+                   QUrl::fromEncoded(page.location)
+                       .toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        co_return failure(kLoginOffGateway);
+    }
     const LoginForm form = _parseLoginPage(page.text(), gateway);
+    // (A malformed action fails as a request below.)
+    if (form.action.isValid() &&
+        !HotspotHttp::sameOrigin(form.action, QUrl(_base(gateway, QStringLiteral("/"))))) {
+        qCDebug(lcVorla).noquote()
+            << "HotspotLogin.login refused: the form posts off the gateway to " +
+                   form.action.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        co_return failure(kLoginOffGateway);
+    }
 
     const QString sentPassword = form.chapId && form.chapChallenge
                                      ? _chapPassword(*form.chapId, password, *form.chapChallenge)
@@ -116,6 +134,10 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_logout(_Run run, QString gateway)
         qCDebug(lcVorla).noquote() << "HotspotLogin.logout error: " + *answer.error;
         co_return failure(kLogoutFailed);
     }
+    // A redirect off the gateway was not followed: the gateway has had the request, and the
+    // status page tells whether the session ended.
+    if (answer.leftOrigin)
+        qCDebug(lcVorla).noquote() << "HotspotLogin.logout: redirect off the gateway not followed";
     if (run.serviceGone()) {
         qCDebug(lcVorla).noquote() << "HotspotLogin.logout: service gone, not verified";
         co_return failure(kLogoutUnverified);
