@@ -294,6 +294,69 @@ private slots:
         QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
     }
 
+    // A router that ignores the query words lists other customers' rows: none of them is
+    // ever taken for ours, neither as the session nor as the name found by address.
+    void otherCustomersRowsAreNeverOurs_data() {
+        QTest::addColumn<QString>("voucher");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("remembered voucher") << "VCH1"
+                                            << "VCH1";
+        QTest::newRow("name looked up by address") << ""
+                                                   << "";
+    }
+    void otherCustomersRowsAreNeverOurs() {
+        QFETCH(QString, voucher);
+        QFETCH(QString, user);
+        g_localAddress = QStringLiteral("10.5.50.7");
+        ScriptedZone zone({
+            {"/ip/hotspot/active/print",
+             {{"!re", "=user=BOB-42", "=address=10.5.50.99", "=uptime=3h", "=bytes-in=900"}}},
+            {"/ip/hotspot/user/print",
+             {{"!re", "=name=BOB-42", "=profile=week", "=limit-uptime=7d"}}},
+            {"/ip/hotspot/user/profile/print", {{"!re", "=name=week", "=rate-limit=4M/4M"}}},
+        });
+        const SessionSnapshot snapshot = zone.fetch(voucher);
+        QVERIFY(!snapshot.connected);
+        QCOMPARE(snapshot.user.value_or(QString()), user);
+        QCOMPARE(snapshot.uptime, std::nullopt);
+        QCOMPARE(snapshot.bytesIn, std::nullopt);
+        QCOMPARE(snapshot.limitUptime, std::nullopt);
+        QCOMPARE(snapshot.profile, std::nullopt);
+        QVERIFY(!zone.repository.lastUserRediscovered);
+        for (const QStringList& sentence : zone.router.received)
+            QVERIFY2(!sentence.contains(QStringLiteral("?user=BOB-42")),
+                     qPrintable(sentence.join(' ')));
+    }
+
+    // The lookup by address fails on its own (a trap): the status page names the user, and
+    // the reading still comes from the API.
+    void failedLookupByAddressFallsBackToTheStatusPage() {
+        Zone zone;
+        FakeRouter router;
+        router.onSentence = [](FakeRouter::Peer& peer, const QStringList& sentence) {
+            if (sentence.contains(QStringLiteral("?address=127.0.0.1")))
+                peer.send({QStringLiteral("!trap"), QStringLiteral("=message=no such item")});
+            else if (sentence.value(0) == QLatin1String("/ip/hotspot/active/print"))
+                peer.send({QStringLiteral("!re"), QStringLiteral("=user=VCH2"),
+                           QStringLiteral("=uptime=2m")});
+            peer.send({QStringLiteral("!done")});
+        };
+        zone.client.port = router.port();
+        g_localAddress = QStringLiteral("127.0.0.1");
+        zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
+        QVERIFY(zone.sim.openSession(QStringLiteral("VCH2")));
+        LogCapture log;
+        const SessionSnapshot snapshot = zone.fetch(QString());
+        QCOMPARE(log.count(QStringLiteral(
+                     "HotspotRepository discoverUser by IP failed: MikroTik : no such item")),
+                 1);
+        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QCOMPARE(snapshot.source, QStringLiteral("rest"));
+        QVERIFY(snapshot.connected);
+        QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
+        QCOMPARE(snapshot.uptime, Duration(2min));
+    }
+
     // The router is unreachable only when neither side answers; a refused API port with
     // pages that answer is an API problem, not a lost router.
     void routerUnreachable_data() {

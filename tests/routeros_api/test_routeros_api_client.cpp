@@ -685,12 +685,15 @@ private slots:
             << QList<QStringList>{{"!re", "=user=alice", "=address=10.0.0.2"},
                                   {"!re", "=user=alice", "=address=10.0.0.3"}}
             << QStringList{"user", "alice", "address", "10.0.0.2"} << QString();
-        QTest::newRow("query ignored: first row")
-            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=carol"}}
-            << QStringList{"user", "bob"} << QString();
-        QTest::newRow("user name differs in case: first row")
-            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=ALICE"}}
-            << QStringList{"user", "bob"} << QString();
+        QTest::newRow("query ignored, no row of the user: absent")
+            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=carol"}} << QStringList{}
+            << QString();
+        QTest::newRow("user name differs in case: absent")
+            << QList<QStringList>{{"!re", "=user=bob"}, {"!re", "=user=ALICE"}} << QStringList{}
+            << QString();
+        QTest::newRow("row without the filtered property: absent")
+            << QList<QStringList>{{"!re", "=address=10.0.0.2", "=uptime=1h"}} << QStringList{}
+            << QString();
         QTest::newRow("word forms")
             << QList<QStringList>{{"!re", "=user=alice", "=comment=", "==skipped", "plain",
                                    "=a=b=c", ".tag=3", "=noequals"}}
@@ -699,8 +702,8 @@ private slots:
             << QList<QStringList>{{"!re", "=user=alice", "=uptime=1s", "=uptime=2s"}}
             << QStringList{"user", "alice", "uptime", "2s"} << QString();
         QTest::newRow("row without properties dropped")
-            << QList<QStringList>{{"!re", "plain"}, {"!re", "=user=carol"}}
-            << QStringList{"user", "carol"} << QString();
+            << QList<QStringList>{{"!re", "plain"}, {"!re", "=user=alice"}}
+            << QStringList{"user", "alice"} << QString();
         QTest::newRow("other sentences skipped")
             << QList<QStringList>{{"!fatal", "=message=x"}, {"=user=zed"}, {"!re", "=user=alice"}}
             << QStringList{"user", "alice"} << QString();

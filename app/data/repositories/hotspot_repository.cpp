@@ -167,14 +167,25 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
 QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, QString apiUser,
                                                       QString apiPassword) {
     const QString host = apiHost(gateway);
-    // An API error passes on: the reading then comes from the status page at once.
     if (const std::optional<QString> address = co_await localIpForGateway(host)) {
-        const std::optional<RouterosRow> row =
-            co_await apiClient->fetchActiveSessionByAddress(*address, host, apiPassword, apiUser);
-        const QString user = property(row, QStringLiteral("user")).value_or(QString());
-        if (!user.isEmpty())
-            co_return user;
+        try {
+            const std::optional<RouterosRow> row = co_await apiClient->fetchActiveSessionByAddress(
+                *address, host, apiPassword, apiUser);
+            const QString user = property(row, QStringLiteral("user")).value_or(QString());
+            if (!user.isEmpty())
+                co_return user;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            qCDebug(lcVorla).noquote()
+                << QStringLiteral("HotspotRepository discoverUser by IP failed: ") +
+                       errorText(error);
+            // A router out of reach would only make the next exchanges wait as long again:
+            // the reading comes from the status page at once.
+            if (_isUnreached(error))
+                std::rethrow_exception(error);
+        }
     }
+    // The status page names the user when the router could not.
     const HotspotStatus status = co_await _readStatus(gateway);
     co_return status.user.value_or(QString());
 }

@@ -166,12 +166,12 @@ QCoro::Task<std::optional<RouterosRow>>
 RouterosApiClient::_firstMatch(QCoro::Task<QList<RouterosRow>> reply, QString filterName,
                                QString filterValue) {
     const QList<RouterosRow> rows = co_await std::move(reply);
-    if (rows.isEmpty())
-        co_return std::nullopt;
+    // Only the row asked for: a router that ignores the query word lists everybody's, and
+    // another customer's session or voucher is never ours.
     for (const RouterosRow& row : rows)
         if (row.value(filterName) == filterValue)
             co_return row;
-    co_return rows.first(); // a router that ignored the query word
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::_query(QString host, QString password,
