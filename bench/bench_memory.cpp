@@ -15,6 +15,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <ctime>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,7 +70,9 @@ int statusEndlessCase(QCoreApplication& app, BenchPageServer::Endless what, cons
     const Bench::Memory before = Bench::memory();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuBefore = std::clock();
     const HotspotStatus status = QCoro::waitFor(fetchOnce(&parser, endless->gateway()));
+    const double cpuMs = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
     const qint64 elapsed = timer.elapsed();
     const Bench::Memory after = Bench::memory();
 
@@ -76,6 +80,9 @@ int statusEndlessCase(QCoreApplication& app, BenchPageServer::Endless what, cons
                                 ? QStringLiteral("no page; ") + lastFailure
                                 : QStringLiteral("UNEXPECTED: a status came back");
     report(name, elapsed, outcome, before, after, endless->bodyBytesSent());
+    // The process's CPU, the peer's included: what the reading cost the interface thread.
+    Bench::row(QStringLiteral("  CPU time (this process)"), Bench::milliseconds(cpuMs),
+               QStringLiteral("over %1 of wall time").arg(Bench::milliseconds(double(elapsed))));
     return 0;
 }
 
@@ -92,6 +99,11 @@ int statusEndlessChunks(QCoreApplication& app) {
 int statusEndlessHeaders(QCoreApplication& app) {
     return statusEndlessCase(app, BenchPageServer::Endless::Headers,
                              QStringLiteral("status fetch, endless headers (cap 64 KiB)"));
+}
+
+int statusEndlessInterim(QCoreApplication& app) {
+    return statusEndlessCase(app, BenchPageServer::Endless::Interim,
+                             QStringLiteral("status fetch, endless 100 Continue answers"));
 }
 
 // ---- RouterOS API: a word of a huge announced length -------------------------------------
@@ -170,6 +182,7 @@ const Case kCases[] = {
     {"status-endless", statusEndless},
     {"status-endless-chunks", statusEndlessChunks},
     {"status-endless-headers", statusEndlessHeaders},
+    {"status-endless-interim", statusEndlessInterim},
     {"api-huge-word", apiHugeWordInLogin},
     {"api-over-cap", apiOverCapInReply},
     {"api-flood-on-connect", apiFloodDuringSettle},

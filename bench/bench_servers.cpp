@@ -45,6 +45,9 @@ BenchPageServer* BenchPageServer::endless(qint64 safetyCap, QObject* parent, End
     case Endless::Headers:
         server->_body = QByteArray("X-Filler: ").append(1000, 'x').append("\r\n").repeated(64);
         break;
+    case Endless::Interim:
+        server->_body = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(2500);
+        break;
     }
     return server;
 }
@@ -78,7 +81,8 @@ void BenchPageServer::_onReadable(QTcpSocket* socket) {
             QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n";
             if (_what == Endless::Chunks)
                 head += "Transfer-Encoding: chunked\r\n";
-            socket->write(_what == Endless::Headers ? head : head + "\r\n");
+            if (_what != Endless::Interim)
+                socket->write(_what == Endless::Headers ? head : head + "\r\n");
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _feed(socket); });
             _feed(socket);
             return;

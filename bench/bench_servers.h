@@ -17,10 +17,10 @@ class QTcpSocket;
 // reader's memory, not the peer's, and it stops at a safety cap whatever the reader does.
 
 // An HTTP server that answers every request with one page, or with an answer without end:
-// a body until the connection closes, chunks, or headers.
+// a body until the connection closes, chunks, headers, or interim "100 Continue" answers.
 class BenchPageServer : public QObject {
 public:
-    enum class Endless { Body, Chunks, Headers };
+    enum class Endless { Body, Chunks, Headers, Interim };
 
     static BenchPageServer* page(QByteArray body, QObject* parent);
     static BenchPageServer* endless(qint64 safetyCap, QObject* parent,

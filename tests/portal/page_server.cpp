@@ -136,7 +136,8 @@ void PageServer::_answer(QTcpSocket* socket, const Request& request) {
         const Reply::Endless what = reply.endless;
         if (what == Reply::Endless::ChunkedBody)
             head += "Transfer-Encoding: chunked\r\n";
-        socket->write(what == Reply::Endless::Headers ? head : head + "\r\n");
+        if (what != Reply::Endless::Interim)
+            socket->write(what == Reply::Endless::Headers ? head : head + "\r\n");
         connect(socket, &QTcpSocket::bytesWritten, this,
                 [this, socket, what] { _feed(socket, what); });
         _feed(socket, what);
@@ -152,8 +153,10 @@ void PageServer::_feed(QTcpSocket* socket, Reply::Endless what) {
     static const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
     static const QByteArray headers =
         QByteArray("X-Filler: ").append(1000, 'x').append("\r\n").repeated(64);
+    static const QByteArray interim = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(2500);
     const QByteArray& next = what == Reply::Endless::Headers       ? headers
                              : what == Reply::Endless::ChunkedBody ? chunk
+                             : what == Reply::Endless::Interim     ? interim
                                                                    : piece;
     if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < next.size())
         socket->write(next);

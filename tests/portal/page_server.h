@@ -32,8 +32,9 @@ public:
         QByteArray contentType = "text/html";
         QByteArray location; // for redirects
         bool silent = false; // read the request, never answer
-        enum class Endless { No, Body, ChunkedBody, Headers };
-        Endless endless = Endless::No; // a body (plain or chunked) or headers that never end
+        enum class Endless { No, Body, ChunkedBody, Headers, Interim };
+        // A body (plain or chunked), headers, or interim "100 Continue" answers that never end.
+        Endless endless = Endless::No;
     };
     using Handler = std::function<Reply(const Request&)>;
 

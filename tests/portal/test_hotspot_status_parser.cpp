@@ -7,11 +7,14 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
 #include <cmath>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -44,6 +47,8 @@ private slots:
     void parseLogsFiguresButNotTheUserName();
 
     void fetchReadsTheStatusPage();
+    void answerHeadInAnyFormAndPieces_data();
+    void answerHeadInAnyFormAndPieces();
     void fetchDecodesByCharset_data();
     void fetchDecodesByCharset();
     void redirectIsAFailureAndNotFollowed();
@@ -212,6 +217,56 @@ void HotspotStatusParserTest::fetchReadsTheStatusPage() {
     QCOMPARE(server.requests()[0].target, QStringLiteral("/status"));
 }
 
+void HotspotStatusParserTest::answerHeadInAnyFormAndPieces_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("piece"); // bytes per write
+    const QByteArray crlf = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
+    QTest::newRow("CRLF, whole") << crlf << 4096;
+    QTest::newRow("CRLF, byte by byte") << crlf << 1;
+    QTest::newRow("CRLF, two bytes at a time") << crlf << 2;
+    QTest::newRow("bare LF, byte by byte")
+        << QByteArray("HTTP/1.1 200 OK\nContent-Type: text/html\n\n") << 1;
+    QTest::newRow("LF lines, CRLF empty line")
+        << QByteArray("HTTP/1.1 200 OK\nContent-Type: text/html\n\r\n") << 3;
+    QTest::newRow("interim answers first, byte by byte")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n") + crlf << 1;
+    QTest::newRow("eight interim answers")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(8) + crlf << 7;
+}
+
+// The head is found wherever the pieces of the answer are cut, in either line-end form.
+void HotspotStatusParserTest::answerHeadInAnyFormAndPieces() {
+    QFETCH(QByteArray, head);
+    QFETCH(int, piece);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const QByteArray answer = head + kConnectedPage;
+    connect(&server, &QTcpServer::newConnection, this, [&server, answer, piece] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, answer, piece, sent] {
+            socket->write(answer.mid(*sent, piece));
+            socket->flush();
+            *sent += piece;
+            if (*sent >= answer.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(0);
+    });
+
+    HotspotStatusParser parser(&_http);
+    parser.requestTimeout = 5s;
+    const HotspotStatus status =
+        QCoro::waitFor(parser.fetch(QStringLiteral("127.0.0.1:%1").arg(server.serverPort())));
+
+    QVERIFY(status.connected);
+    QCOMPARE(seconds(status.uptime), 3723);
+    QCOMPARE(status.user, std::optional<QString>(QStringLiteral("alice")));
+}
+
 void HotspotStatusParserTest::fetchDecodesByCharset_data() {
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
@@ -328,6 +383,8 @@ void HotspotStatusParserTest::endlessAnswerIsStoppedAtItsCap_data() {
                                   << QStringLiteral("body longer than 1048576 bytes");
     QTest::newRow("headers") << PageServer::Reply::Endless::Headers
                              << QStringLiteral("headers longer than 65536 bytes");
+    QTest::newRow("interim answers")
+        << PageServer::Reply::Endless::Interim << QStringLiteral("more than 8 interim answers");
 }
 
 // The default caps; the time limit is only a backstop that must not be what ends it. Once

@@ -1,5 +1,6 @@
 #include "data/sources/hotspot_http_exchange.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -17,15 +18,21 @@ QByteArray headerValue(const QList<QByteArray>& lines, QByteArrayView name) {
 }
 
 // The head ends at the first empty line; bare line feeds are accepted as servers send them.
-qsizetype headEnd(const QByteArray& buffer, qsizetype& separator) {
-    const qsizetype crlf = buffer.indexOf("\r\n\r\n");
-    const qsizetype lf = buffer.indexOf("\n\n");
-    if (crlf >= 0 && (lf < 0 || crlf < lf)) {
-        separator = 4;
-        return crlf;
+// Returns the end of the head's last line and sets `after` to the first byte past the empty
+// line, or returns -1. The search starts at `from`: what came before was searched already.
+qsizetype headEnd(const QByteArray& buffer, qsizetype from, qsizetype& after) {
+    const qsizetype size = buffer.size();
+    for (qsizetype lf = buffer.indexOf('\n', from); lf >= 0; lf = buffer.indexOf('\n', lf + 1)) {
+        if (lf + 1 < size && buffer[lf + 1] == '\n') {
+            after = lf + 2;
+            return lf;
+        }
+        if (lf + 2 < size && buffer[lf + 1] == '\r' && buffer[lf + 2] == '\n') {
+            after = lf + 3;
+            return lf;
+        }
     }
-    separator = 2;
-    return lf;
+    return -1;
 }
 
 } // namespace
@@ -174,19 +181,23 @@ bool HotspotHttpExchange::_consume() {
 }
 
 bool HotspotHttpExchange::_readHead() {
-    qsizetype separator = 0;
-    const qsizetype end = headEnd(_buffer, separator);
+    qsizetype after = 0;
+    // Only the new bytes, and the last ones before them that an empty line may begin in:
+    // a head that arrives in small pieces is searched once, not once per piece.
+    const qsizetype end = headEnd(_buffer, std::max<qsizetype>(0, _headScanned - 3), after);
     if (end < 0) {
+        _headScanned = _buffer.size();
         if (_buffer.size() > _limits.maxHeaderBytes)
             _finish(QStringLiteral("headers longer than %1 bytes").arg(_limits.maxHeaderBytes));
         return false;
     }
+    _headScanned = 0;
     if (end > _limits.maxHeaderBytes) {
         _finish(QStringLiteral("headers longer than %1 bytes").arg(_limits.maxHeaderBytes));
         return false;
     }
     QList<QByteArray> lines = _buffer.left(end).split('\n');
-    _buffer.remove(0, end + separator);
+    _buffer.remove(0, after);
     const QList<QByteArray> status = lines.takeFirst().trimmed().split(' ');
     bool ok = false;
     const int code =
@@ -196,8 +207,13 @@ bool HotspotHttpExchange::_readHead() {
         return false;
     }
     // An interim answer (100 Continue) is followed by the real one.
-    if (code < 200)
+    if (code < 200) {
+        if (++_interimAnswers > _limits.maxInterimAnswers) {
+            _finish(QStringLiteral("more than %1 interim answers").arg(_limits.maxInterimAnswers));
+            return false;
+        }
         return true;
+    }
     _answer.statusCode = code;
     _answer.contentType = headerValue(lines, "Content-Type");
     _answer.location = headerValue(lines, "Location");

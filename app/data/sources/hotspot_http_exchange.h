@@ -28,6 +28,9 @@ public:
         Duration timeout;
         qint64 maxBodyBytes = 0;
         qint64 maxHeaderBytes = 64 * 1024;
+        // Interim answers (100 Continue) before the real one; a peer that sends them without
+        // end is cut off instead of keeping the reader busy until the deadline.
+        int maxInterimAnswers = 8;
     };
     struct Answer {
         std::optional<QString> error; // set when no complete answer came
@@ -72,6 +75,9 @@ private:
     Answer _answer;
     Stage _stage = Stage::Head;
     QByteArray _buffer; // unparsed bytes: never more than a piece plus a header line
+    // How much of _buffer the search for the end of the head has already covered.
+    qsizetype _headScanned = 0;
+    int _interimAnswers = 0;
     qint64 _contentLength = -1;
     qint64 _chunkLeft = 0;
     bool _chunked = false;
