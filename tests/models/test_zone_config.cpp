@@ -69,9 +69,7 @@ private slots:
             << QByteArray(R"({"apiPassword": 9007199254740993000})");
         QTest::newRow("negative number") << QByteArray(R"({"apiPassword": -12345678})");
         QTest::newRow("fraction") << QByteArray(R"({"apiPassword": 1234.5})");
-        QTest::newRow("port past 65535") << QByteArray(R"({"apiPort": 65536})");
-        QTest::newRow("port zero") << QByteArray(R"({"apiPort": 0})");
-        QTest::newRow("port past 64 bits") << QByteArray(R"({"apiPort": 1e20})");
+        QTest::newRow("port of another type") << QByteArray(R"({"apiPort": [8728]})");
     }
     void malformedDocuments() {
         QFETCH(QByteArray, json);
@@ -86,6 +84,52 @@ private slots:
         QCOMPARE(zone.gatewayIp, ZoneConfig::shipped().gatewayIp);
         QCOMPARE(zone.name, ZoneConfig::shipped().name);
         QCOMPARE(log.count("ZoneConfig.load error: "), 1);
+    }
+
+    // A number that is no port counts as a port text that is none: the rest of the file,
+    // the API password with it, still holds, and the standard port is used.
+    void numberThatIsNoPortKeepsTheFile_data() {
+        QTest::addColumn<QByteArray>("port");
+        QTest::newRow("past 65535") << QByteArray("65536");
+        QTest::newRow("zero") << QByteArray("0");
+        QTest::newRow("negative") << QByteArray("-8728");
+        QTest::newRow("fraction") << QByteArray("8728.5");
+        QTest::newRow("past 64 bits") << QByteArray("1e20");
+    }
+    void numberThatIsNoPortKeepsTheFile() {
+        QFETCH(QByteArray, port);
+        QString error;
+        const auto zone = ZoneConfig::fromJson(
+            R"({"apiPassword": "12345678", "gatewayIp": "10.0.0.1", "apiPort": )" + port + "}",
+            ZoneConfig::shipped(), &error);
+        QVERIFY2(zone, qPrintable(error));
+        QCOMPARE(zone->apiPassword, QStringLiteral("12345678"));
+        QCOMPARE(zone->gatewayIp, QStringLiteral("10.0.0.1"));
+        QCOMPARE(ZoneConfig::apiPortNumber(zone->apiPort), std::nullopt);
+    }
+
+    void fileLongerThanItsCapIsNotRead_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << ZoneConfig::kMaxFileBytes << true;
+        QTest::newRow("one byte past it") << ZoneConfig::kMaxFileBytes + 1 << false;
+    }
+    void fileLongerThanItsCapIsNotRead() {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QByteArray json = R"({"name": "Big zone"})";
+        json.append(QByteArray(size - json.size(), ' '));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("zone.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(json), size);
+        file.close();
+        LogCapture log;
+        const auto zone = ZoneConfig::load(path);
+        QCOMPARE(zone.name, read ? QStringLiteral("Big zone") : ZoneConfig::shipped().name);
+        QCOMPARE(log.count("ZoneConfig.load error: " + path + ": larger than 1048576 bytes"),
+                 read ? 0 : 1);
     }
 
     void missingFileIsTheShippedZone() {

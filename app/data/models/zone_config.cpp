@@ -53,15 +53,21 @@ struct JsonReader {
         return QString();
     }
 
-    // A port given as a number must be one a socket can use.
+    // A number that is no port is kept as written, like a text that is no port: the zone
+    // then uses the standard port and says so, and the rest of the file still counts.
     void setPort(const QJsonObject& object, const char* name, QString& target) {
         const QString key = QString::fromLatin1(name);
         if (!object.contains(key))
             return;
         const QJsonValue value = object.value(key);
-        if (value.isDouble() && value.toDouble() < 1)
-            fail(key + QStringLiteral(" is not a port"));
-        target = text(value, key, 65535);
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            target = number == std::floor(number) && std::abs(number) <= kExactLimit
+                         ? QString::number(qint64(number))
+                         : QString::number(number);
+            return;
+        }
+        target = text(value, key);
     }
 
     // 2^53: past it a JSON number no longer holds every whole number.
@@ -245,8 +251,15 @@ ZoneConfig ZoneConfig::load(const QString& path) {
         qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + file.errorString();
         return shipped();
     }
+    // A zone file is a few KiB; a huge one is no zone file, and is not read whole.
+    const QByteArray json = file.read(kMaxFileBytes + 1);
+    if (json.size() > kMaxFileBytes) {
+        qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": larger than " +
+                                          QString::number(kMaxFileBytes) + " bytes";
+        return shipped();
+    }
     QString error;
-    if (auto zone = fromJson(file.readAll(), shipped(), &error))
+    if (auto zone = fromJson(json, shipped(), &error))
         return *zone;
     qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + error;
     return shipped();

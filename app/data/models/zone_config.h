@@ -45,7 +45,8 @@ public:
     // applied, read once.
     static const ZoneConfig& instance();
     // The built-in zone with the file at path applied; a missing file keeps the built-in
-    // zone, a malformed one is logged and ignored.
+    // zone, a malformed one (or one longer than kMaxFileBytes) is logged and ignored.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
     static ZoneConfig load(const QString& path);
     // base with the fields of a zone.json document applied; absent when the document is
     // malformed (error says why).
