@@ -90,9 +90,17 @@ void HotspotStatusParserTest::parse_data() {
         << qint64(std::llround(892.8 * 1024 * 1024)) << none << true;
     QTest::newRow("zero uptime right after login keeps its slot")
         << "<td>0s</td><td>1h</td>" << 0LL << 3600LL << kAbsent << kAbsent << none << true;
-    QTest::newRow("units inside words are not units")
-        << "<p>5 min, 3 Mo, 7 heures</p>" << kAbsent << kAbsent << kAbsent << kAbsent << none
-        << false;
+    QTest::newRow("units as words")
+        << "<p>Reste 45 min</p>" << 2700LL << kAbsent << kAbsent << kAbsent << none << true;
+    QTest::newRow("units as words, two durations")
+        << "<p>Connecté depuis 1 h 5 min</p><p>reste 2 heures 30 minutes 10 sec</p>" << 3900LL
+        << 9010LL << kAbsent << kAbsent << none << true;
+    QTest::newRow("units as words, any case")
+        << "<p>3 Hours 2 MINS</p><p>10 Secondes</p>" << 10920LL << 10LL << kAbsent << kAbsent
+        << none << true;
+    QTest::newRow("other words are not units")
+        << "<p>3 Mo, 5 mois, 2 mètres, 4 semaines, 8 hommes</p>" << kAbsent << kAbsent << kAbsent
+        << kAbsent << none << false;
     QTest::newRow("a colour or a CSS time is no duration")
         << "<style>a{color:#1d2733;transition:0.3s}</style><td>2h</td><td>1h</td>" << 7200LL
         << 3600LL << kAbsent << kAbsent << none << true;

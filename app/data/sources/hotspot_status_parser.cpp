@@ -12,9 +12,24 @@ namespace {
 const QString kUptimeMarker = QStringLiteral("id=\"upt1\"");
 const QString kTimeLeftMarker = QStringLiteral("id=\"stl\"");
 
-// A unit letter directly followed by another letter is part of a word ("MiB", "min"),
-// not a unit; weeks and days count as they do for the time parser.
-const QString kDurationComponent = QStringLiteral(R"re([0-9]+\s*(?:ms|[wdhms])(?!\p{L}))re");
+// A unit is a letter on its own, or one of the words for hours, minutes and seconds that
+// pages print ("45 min", "2 heures", "10 sec"). Any other word is not a unit, although it
+// may begin with a unit letter: "MiB" and "Mo" are sizes, "mois" is a month. Weeks and days
+// count as they do for the time parser.
+const QString kDurationComponent = QStringLiteral(
+    R"re([0-9]+\s*(?:ms|min(?:ute)?s?|mn|sec(?:onde?)?s?|h(?:our|eure)s?|hrs?|[wdhms])(?!\p{L}))re");
+
+// "45 min" as the time parser reads it, "45m": each unit word by its letter.
+QString unitLetters(const QString& text) {
+    static const QRegularExpression component =
+        hotspotPattern(QStringLiteral(R"re(([0-9]+)\s*(\p{L}+))re"), true);
+    QString letters;
+    for (const auto& m : component.globalMatch(text)) {
+        const QString unit = m.captured(2).toLower();
+        letters += m.captured(1) + (unit == u"ms" ? unit : unit.left(1));
+    }
+    return letters;
+}
 
 QString logValue(const std::optional<Duration>& value) {
     if (!value)
@@ -123,9 +138,8 @@ QList<Duration> HotspotStatusParser::_extractDurations(const QString& page, qsiz
         true);
     QList<Duration> durations;
     for (const auto& m : loose.globalMatch(page)) {
-        // "1 h 5 m" is read as "1h5m": the time parser wants the unit beside its digits.
-        QString text = m.captured(0);
-        text.removeIf([](QChar c) { return c.isSpace(); });
+        // "1 h 5 min" is read as "1h5m": the time parser wants the unit letter beside its digits.
+        const QString text = unitLetters(m.captured(0));
         // Every match holds digits and a unit, so an absent reading means all of its
         // components are zero (the "0s" uptime right after login); dropping it would
         // shift the time left into the uptime.
