@@ -560,6 +560,50 @@ private slots:
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
     }
 
+    // The repository may go while a fetch waits (a harness or the program tearing down):
+    // the fetch then ends with a neutral reading and never touches it again, whatever ends
+    // the wait (the client going, the status page's time limit). The sanitizer build sees
+    // any use after free.
+    void destroyedDuringAFetch_data() {
+        QTest::addColumn<QString>("waitingFor");
+        QTest::newRow("an API exchange, ended by the client going") << "api";
+        QTest::newRow("the status page, ended by its time limit") << "status page";
+    }
+    void destroyedDuringAFetch() {
+        QFETCH(QString, waitingFor);
+        const bool api = waitingFor == u"api";
+        FakeRouter router;
+        router.onSentence = [](FakeRouter::Peer&, const QStringList&) {}; // never answers
+        QTcpServer silentPages;                                           // accepts, never answers
+        QVERIFY(silentPages.listen(QHostAddress::LocalHost, 0));
+        QNetworkAccessManager http;
+        HotspotStatusParser parser(&http);
+        parser.requestTimeout = api ? 60s : 200ms;
+        auto client = std::make_unique<RouterosApiClient>();
+        client->port = router.port();
+        client->settlePause = 10ms;
+        client->connectTimeout = client->readTimeout = client->exchangeTimeout = 60s;
+        auto repository = std::make_unique<HotspotRepository>(client.get(), &parser, nullptr);
+        repository->localIpForGateway = &fakeLocalIp;
+        g_localAddress = QStringLiteral("127.0.0.1");
+
+        auto pending =
+            repository->fetch(QStringLiteral("127.0.0.1:%1").arg(silentPages.serverPort()),
+                              api ? kApiUser : QString(), kApiPassword, QString());
+        if (api)
+            QTRY_COMPARE(router.received.size(), 1); // the login, left unanswered
+        else
+            QTRY_VERIFY(silentPages.hasPendingConnections());
+        repository.reset();
+        if (api)
+            client.reset();
+
+        QTRY_VERIFY_WITH_TIMEOUT(pending.isReady(), 10000);
+        const SessionSnapshot snapshot = QCoro::waitFor(std::move(pending));
+        QVERIFY(!snapshot.connected);
+        QCOMPARE(snapshot.user, std::nullopt);
+    }
+
     void describeApiError_data() {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("key");

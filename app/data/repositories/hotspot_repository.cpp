@@ -7,6 +7,8 @@
 #include "data/sources/mikhmon_parser.h"
 #include "data/sources/routeros_api_client.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString kSessionNotFound = QStringLiteral("rest_session_not_found");
@@ -31,6 +33,11 @@ std::optional<QString> property(const std::optional<RouterosRow>& row, const QSt
     return row ? row->value(name) : std::nullopt;
 }
 
+// What a fetch gives once the repository is gone: nobody is there to read more.
+SessionSnapshot goneReading() {
+    return SessionSnapshot{.connected = false, .source = QStringLiteral("html")};
+}
+
 } // namespace
 
 HotspotRepository::HotspotRepository(RouterosApiClient* apiClient,
@@ -47,6 +54,7 @@ QString HotspotRepository::apiHost(const QString& gateway) {
 
 QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString apiUser,
                                                       QString apiPassword, QString voucher) {
+    const QPointer<QObject> alive(&_lifetime);
     lastApiError.reset();
     lastRouterUnreachable = false;
     lastUserRediscovered = false;
@@ -58,14 +66,20 @@ QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString a
         try {
             std::optional<SessionSnapshot> snapshot =
                 co_await _fetchFromApi(gateway, apiUser, apiPassword, voucher);
+            if (!alive)
+                co_return goneReading();
             apiAnswered = true;
             if (snapshot && !snapshot->connected && !voucher.trimmed().isEmpty())
                 snapshot = co_await _rediscoverUser(gateway, apiUser, apiPassword,
                                                     voucher.trimmed(), *snapshot);
+            if (!alive)
+                co_return goneReading();
             if (snapshot)
                 co_return *snapshot;
             noUserName = true;
         } catch (...) {
+            if (!alive)
+                co_return goneReading();
             // The first failed exchange ends the API side of this reading: the others
             // would only wait as long again.
             const std::exception_ptr error = std::current_exception();
@@ -78,6 +92,8 @@ QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString a
     }
 
     const HotspotStatus status = co_await _readStatus(gateway);
+    if (!alive)
+        co_return goneReading();
     // Nobody to look up and nobody logged in is the ordinary state before a login: nothing
     // failed. A session the API could not name is worth the warning.
     if (noUserName && status.connected)
@@ -91,13 +107,18 @@ HotspotRepository::_rediscoverUser(QString gateway, QString apiUser, QString api
                                    QString remembered, SessionSnapshot apiSnapshot) {
     // The remembered name has no session. The computer may still be logged in, under a
     // name the session was started with elsewhere: the status page tells.
+    const QPointer<QObject> alive(&_lifetime);
     const HotspotStatus status = co_await _readStatus(gateway);
-    if (!status.connected)
+    if (!alive || !status.connected)
         co_return apiSnapshot;
     const QString found = co_await _discoverUser(gateway, apiUser, apiPassword);
+    if (!alive)
+        co_return std::nullopt;
     if (!found.isEmpty() && found.compare(remembered, Qt::CaseInsensitive) != 0) {
         std::optional<SessionSnapshot> again =
             co_await _fetchFromApi(gateway, apiUser, apiPassword, found);
+        if (!alive)
+            co_return std::nullopt;
         if (again && again->connected) {
             lastUserRediscovered = true;
             co_return again;
@@ -112,17 +133,22 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
                                                                              QString apiUser,
                                                                              QString apiPassword,
                                                                              QString voucher) {
+    const QPointer<QObject> alive(&_lifetime);
     QString userName = voucher.trimmed();
     if (userName.isEmpty())
         userName = co_await _discoverUser(gateway, apiUser, apiPassword);
-    if (userName.isEmpty())
+    if (!alive || userName.isEmpty())
         co_return std::nullopt;
 
     const QString host = apiHost(gateway);
     const std::optional<RouterosRow> active =
         co_await apiClient->fetchActiveSession(host, apiPassword, apiUser, userName);
+    if (!alive)
+        co_return std::nullopt;
     const std::optional<RouterosRow> user =
         co_await apiClient->fetchUser(host, apiPassword, apiUser, userName);
+    if (!alive)
+        co_return std::nullopt;
 
     std::optional<QString> profileName;
     std::optional<RouterosRow> profile;
@@ -131,6 +157,8 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
         profileName = named.isEmpty() ? QStringLiteral("default") : named;
         try {
             profile = co_await apiClient->fetchProfile(host, apiPassword, *profileName, apiUser);
+            if (!alive)
+                co_return std::nullopt;
         } catch (...) {
             // Without the rate limit the snapshot is still worth having.
             qCDebug(lcVorla).noquote()
@@ -166,15 +194,23 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
 
 QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, QString apiUser,
                                                       QString apiPassword) {
+    const QPointer<QObject> alive(&_lifetime);
     const QString host = apiHost(gateway);
-    if (const std::optional<QString> address = co_await localIpForGateway(host)) {
+    const std::optional<QString> address = co_await localIpForGateway(host);
+    if (!alive)
+        co_return QString();
+    if (address) {
         try {
             const std::optional<RouterosRow> row = co_await apiClient->fetchActiveSessionByAddress(
                 *address, host, apiPassword, apiUser);
+            if (!alive)
+                co_return QString();
             const QString user = property(row, QStringLiteral("user")).value_or(QString());
             if (!user.isEmpty())
                 co_return user;
         } catch (...) {
+            if (!alive)
+                co_return QString();
             const std::exception_ptr error = std::current_exception();
             qCDebug(lcVorla).noquote()
                 << QStringLiteral("HotspotRepository discoverUser by IP failed: ") +
@@ -194,6 +230,7 @@ QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway) {
     // One status page per reading: the user lookup and the fallback share it.
     if (_status)
         co_return *_status;
+    const QPointer<QObject> alive(&_lifetime);
     HotspotStatus status = HotspotStatus::unreachable();
     try {
         status = co_await statusParser->fetch(gateway);
@@ -202,7 +239,8 @@ QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway) {
         qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository _readStatus error: ") +
                                           errorText(std::current_exception());
     }
-    _status = status;
+    if (alive)
+        _status = status;
     co_return status;
 }
 

@@ -6,6 +6,7 @@
 #include "data/sources/hotspot_status_parser.h"
 #include "data/sources/routeros_api_client.h"
 
+#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
@@ -36,7 +37,9 @@ public:
     // session under the snapshot's `user` instead.
     bool lastUserRediscovered = false;
 
-    // Never fails. `voucher` is the remembered user name, possibly empty.
+    // Never fails. `voucher` is the remembered user name, possibly empty. The repository may
+    // go while a fetch waits: the fetch then ends with a reading that shows no session,
+    // without touching it again. The services must outlive it.
     QCoro::Task<SessionSnapshot> fetch(QString gateway, QString apiUser, QString apiPassword,
                                        QString voucher);
 
@@ -64,4 +67,6 @@ private:
 
     // The status page as read during the current fetch.
     std::optional<HotspotStatus> _status;
+    // Goes with the repository; each step watches it after every wait.
+    QObject _lifetime;
 };
