@@ -16,7 +16,9 @@ class SessionController;
 // floating widget): the state, the time left counted down between the readings, the share
 // of the time used and the data used, and the icon's tooltip. The tooltip gives the time
 // left in minutes, so that the icon changes once a minute; the time left in seconds
-// (timeLeftText) moves each second only while something shows it.
+// (timeLeftText) moves each second only while something shows it. While the router
+// cannot be reached the figures are those of the last reading, as they were then, and
+// lastReadText says when that was.
 class DesktopStatus : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -25,9 +27,12 @@ class DesktopStatus : public QObject {
     Q_PROPERTY(double usedFraction READ usedFraction NOTIFY percentTextChanged)
     Q_PROPERTY(QString dataText READ dataText NOTIFY dataTextChanged)
     Q_PROPERTY(QString tooltip READ tooltip NOTIFY tooltipChanged)
+    Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY lastReadTextChanged)
 
 public:
-    enum class State { NotConnected, Connected, TimeLow };
+    // LastKnown: a session was active at the last reading, and the router has not
+    // answered since.
+    enum class State { NotConnected, Connected, TimeLow, LastKnown };
     Q_ENUM(State)
 
     explicit DesktopStatus(SessionController* controller, QObject* parent = nullptr);
@@ -38,22 +43,28 @@ public:
     double usedFraction() const { return _usedFraction; }
     QString dataText() const { return _dataText; }
     QString tooltip() const { return _tooltip; }
+    // The time of the reading shown ("12:03") while the router cannot be reached, else empty.
+    QString lastReadText() const { return _lastReadText; }
     SessionCountdown& countdown() { return _countdown; }
     // Whether a display of the time left in seconds is up (the floating widget).
     void setSecondsShown(bool shown);
     bool secondsShown() const { return _secondsShown; }
 
     // The decisions, for the properties above and for tests.
-    // No active session: not connected; a known time left of ten minutes or less: low.
-    static State stateFor(bool connected, std::optional<Duration> timeLeft);
+    // No active session: not connected; the router unreachable since a reading with one:
+    // last known; a known time left of ten minutes or less: low.
+    static State stateFor(bool connected, std::optional<Duration> timeLeft,
+                          bool routerUnreachable = false);
     // Data used: received and sent together; absent when the reading has neither.
     static std::optional<qint64> dataUsed(const SessionSnapshot& snapshot);
-    // The time left in whole minutes, rounded up: "43 min", "1 h 24 min".
+    // The time left in whole minutes, rounded down as every time left is: "43 min",
+    // "1 h 24 min", "< 1 min" in the last minute.
     static QString minutesLeft(std::optional<Duration> timeLeft);
-    // "Vorla Wifi — <state>", then the time left in minutes and the data used while
-    // connected.
+    // "Vorla Wifi — <state>", then the time left in minutes (or unlimited) and the data
+    // used while connected; while last known, the time of that reading first.
     static QString tooltipFor(State state, std::optional<Duration> timeLeft,
-                              std::optional<qint64> dataUsed, const QString& language);
+                              std::optional<qint64> dataUsed, const QString& language,
+                              bool timeUnlimited = false, const QString& lastRead = {});
 
 signals:
     void stateChanged();
@@ -61,6 +72,7 @@ signals:
     void percentTextChanged();
     void dataTextChanged();
     void tooltipChanged();
+    void lastReadTextChanged();
 
 private:
     void _read();
@@ -70,10 +82,15 @@ private:
     SessionCountdown _countdown;
     bool _secondsShown = false;
     std::optional<SessionSnapshot> _reading;
+    // The reading is last known: the router has not answered since.
+    bool _lastKnown = false;
+    // The time left as it was at that reading.
+    std::optional<Duration> _lastKnownLeft;
     State _state = State::NotConnected;
     QString _timeLeftText;
     QString _percentText;
     double _usedFraction = 0.0;
     QString _dataText;
     QString _tooltip;
+    QString _lastReadText;
 };

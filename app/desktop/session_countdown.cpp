@@ -29,24 +29,25 @@ void SessionCountdown::setStep(seconds step) {
 }
 
 Duration SessionCountdown::_exactLeft() const {
-    return *_atReading - duration_cast<Duration>(_now() - _readAt);
+    return floor<seconds>(*_atReading) - duration_cast<Duration>(_now() - _readAt);
 }
 
 std::optional<Duration> SessionCountdown::timeLeft() const {
     if (!_atReading)
         return std::nullopt;
-    // Whole seconds, so that the display changes once a second.
-    return std::max<Duration>(floor<seconds>(_exactLeft()), Duration::zero());
+    // The reading's whole seconds less the whole seconds gone since, as the window counts.
+    return std::max<Duration>(ceil<seconds>(_exactLeft()), Duration::zero());
 }
 
 std::optional<Duration> SessionCountdown::untilNextStep(Duration exactLeft, seconds step) {
-    const seconds whole = floor<seconds>(exactLeft);
-    if (whole <= seconds(0))
+    // The whole seconds shown go down by one as each second since the reading ends. A
+    // display of whole steps, rounded down, changes when they fall to one less than a
+    // multiple of the step: 59 min 59 s is the first "59 min".
+    const seconds shown = ceil<seconds>(exactLeft);
+    const seconds next = (shown / step) * step - seconds(1);
+    if (next < seconds(0))
         return std::nullopt;
-    // The next multiple below the whole seconds left shows from the moment the exact time
-    // left falls below that multiple plus one second.
-    const seconds target = ((whole - seconds(1)) / step) * step;
-    return std::max<Duration>(exactLeft - (target + seconds(1)), Duration::zero());
+    return exactLeft - next;
 }
 
 void SessionCountdown::_schedule() {

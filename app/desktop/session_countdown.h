@@ -9,10 +9,11 @@
 #include <functional>
 #include <optional>
 
-// The time left counted down from the last reading, in whole seconds, between the readings.
-// It never goes below zero; a new reading sets it again. It wakes only when the time left
-// reaches a multiple of its step: each second for a display of seconds, each minute for a
-// display of minutes.
+// The time left counted down from the last reading between the readings: the reading's
+// whole seconds less the whole seconds gone since (as the window's own count goes). It
+// never goes below zero; a new reading sets it again. It wakes only when a display of
+// whole steps, rounded down, changes: each second for a display of seconds, each minute
+// for a display of minutes.
 class SessionCountdown : public QObject {
     Q_OBJECT
 
@@ -28,8 +29,8 @@ public:
     void setStep(std::chrono::seconds step);
     std::chrono::seconds step() const { return _step; }
 
-    // With that exact time left, how long until the whole seconds left reach the next
-    // multiple of `step` below them; absent at zero.
+    // With that exact time left (the reading's whole seconds less the time gone), how long
+    // until a display of whole steps rounded down changes; absent when it no longer will.
     static std::optional<Duration> untilNextStep(Duration exactLeft, std::chrono::seconds step);
 
     // The monotonic clock the countdown runs on; tests replace it.
@@ -38,7 +39,7 @@ public:
     std::chrono::milliseconds tickInterval{std::chrono::seconds(1)};
 
 signals:
-    // Each time the time left reaches a multiple of the step, down to zero.
+    // Each time a display of whole steps changes.
     void ticked();
 
 private:

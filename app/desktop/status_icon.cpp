@@ -12,6 +12,8 @@ QColor colourOf(DesktopStatus::State state) {
     case DesktopStatus::State::TimeLow:
         return QColor(0xd8, 0x6c, 0x00);
     case DesktopStatus::State::NotConnected:
+    case DesktopStatus::State::LastKnown:
+        // Grey, not green, while nothing is known for sure; the slash is for no session.
         break;
     }
     return QColor(0x6e, 0x6e, 0x6e);

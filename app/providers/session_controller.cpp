@@ -162,6 +162,10 @@ QCoro::Task<CommandResult> SessionController::login(QString username, QString pa
 }
 
 QCoro::Task<CommandResult> SessionController::logout() {
+    if (_loggingOut)
+        co_return CommandResult{.key = QStringLiteral("logout_running")};
+    _loggingOut = true;
+    _publish();
     const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
     if (result.success) {
         _voucher.clear();
@@ -173,6 +177,8 @@ QCoro::Task<CommandResult> SessionController::logout() {
         co_await _storage->clearIsVoucher();
         co_await _refresh();
     }
+    _loggingOut = false;
+    _publish();
     co_return CommandResult{
         .success = result.success, .message = text(result.message), .key = result.message};
 }
@@ -345,6 +351,7 @@ SessionSnapshot SessionController::_sanitizeTimeLeft(const SessionSnapshot& read
                                       logDuration(*timeLeft) + "), ignoré";
     SessionSnapshot copy = reading;
     copy.sessionTimeLeft.reset();
+    copy.timeLeftFrozen = true;
     return copy;
 }
 
@@ -445,6 +452,8 @@ void SessionController::_publish() {
         emit routerUnreachableChanged();
     if (update(p.lastReadAt, _lastReadAt))
         emit lastReadAtChanged();
+    if (update(p.loggingOut, _loggingOut))
+        emit loggingOutChanged();
 }
 
 QVariant SessionController::lastReadAtVariant() const {

@@ -57,6 +57,7 @@ class SessionController : public QObject {
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged)
     Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
     Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY lastReadAtChanged)
+    Q_PROPERTY(bool loggingOut READ loggingOut NOTIFY loggingOutChanged)
 
 public:
     SessionController(AlertSink* notifications, HotspotRepository* repository,
@@ -89,6 +90,8 @@ public:
     bool routerUnreachable() const { return _routerUnreachable; }
     const std::optional<QDateTime>& lastReadAt() const { return _lastReadAt; }
     bool isRefreshing() const { return _refreshRunning; }
+    // A logout is being sent and verified; another one is refused meanwhile.
+    bool loggingOut() const { return _loggingOut; }
     // A Wi-Fi attempt of this controller is under way.
     bool isJoiningWifi() const { return _wifiAttempts > 0; }
 
@@ -104,6 +107,7 @@ public:
     Q_INVOKABLE void cancelWifiConnect();
     // Success when the login (or logout) was verified; the message is the login service's.
     QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher);
+    // A call made while a logout runs does nothing and yields the key "logout_running".
     QCoro::Task<CommandResult> logout();
     QCoro::Task<> setLocale(QString code);
     QCoro::Task<> setPinnedNotification(bool value);
@@ -146,6 +150,7 @@ signals:
     void voucherExpiredChanged();
     void routerUnreachableChanged();
     void lastReadAtChanged();
+    void loggingOutChanged();
 
 private:
     int networkCount() const { return int(_networks.size()); }
@@ -201,6 +206,7 @@ private:
     bool _voucherExpired = false;
     bool _routerUnreachable = false;
     std::optional<QDateTime> _lastReadAt;
+    bool _loggingOut = false;
 
     // The values last told to the screens.
     struct Published {
@@ -218,6 +224,7 @@ private:
         bool voucherExpired = false;
         bool routerUnreachable = false;
         std::optional<QDateTime> lastReadAt;
+        bool loggingOut = false;
     } _published;
 
     QTimer* _pollTimer = nullptr;

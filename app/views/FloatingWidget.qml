@@ -14,6 +14,8 @@ Window {
     readonly property DesktopStatus status: DesktopShell.status
     readonly property bool connected: status.state !== DesktopStatus.NotConnected
     readonly property bool low: status.state === DesktopStatus.TimeLow
+    // The router has not answered since the last reading: its figures, greyed, with its time.
+    readonly property bool lastKnown: status.state === DesktopStatus.LastKnown
     property bool placed: false
 
     title: "Vorla Wifi"
@@ -88,10 +90,11 @@ Window {
             spacing: 12
 
             Icon {
-                name: widget.connected ? "wifi" : "wifi_off"
+                objectName: "widgetIcon"
+                name: widget.lastKnown ? "cloud_off" : widget.connected ? "wifi" : "wifi_off"
                 size: 28
                 color: widget.low ? FluentTheme.error
-                                  : widget.connected ? FluentTheme.primary : FluentTheme.muted
+                     : widget.connected && !widget.lastKnown ? FluentTheme.primary : FluentTheme.muted
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -103,7 +106,8 @@ Window {
                     font.family: FluentTheme.fontFamily
                     font.pixelSize: widget.connected ? 22 : 16
                     font.weight: Font.Bold
-                    color: widget.low ? FluentTheme.error : FluentTheme.text
+                    color: widget.low ? FluentTheme.error
+                         : widget.lastKnown ? FluentTheme.secondaryText : FluentTheme.text
                     elide: Text.ElideRight
                 }
                 Rectangle {
@@ -116,7 +120,8 @@ Window {
                         width: parent.width * widget.status.usedFraction
                         height: parent.height
                         radius: 3
-                        color: widget.low ? FluentTheme.error : FluentTheme.primary
+                        color: widget.low ? FluentTheme.error
+                             : widget.lastKnown ? FluentTheme.muted : FluentTheme.primary
                     }
                 }
                 RowLayout {
@@ -132,7 +137,8 @@ Window {
                     Label {
                         objectName: "widgetData"
                         Layout.fillWidth: true
-                        text: L10n.t("notif_data") + widget.status.dataText
+                        text: widget.lastKnown ? L10n.t("last_read") + widget.status.lastReadText
+                                               : L10n.t("notif_data") + widget.status.dataText
                         font: FluentTheme.bodySmall
                         color: FluentTheme.secondaryText
                         horizontalAlignment: Text.AlignRight

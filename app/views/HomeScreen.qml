@@ -57,7 +57,8 @@ Page {
             visible: active
             sourceComponent: RouterUnreachable {
                 lastRead: homeView.lastReadText
-                retrying: SessionController.loading
+                lastAttempt: homeView.lastAttemptText
+                retrying: homeView.retrying
                 onRetryRequested: SessionController.refreshAsync()
             }
         }
@@ -84,6 +85,7 @@ Page {
                 }
                 DisconnectCard {
                     Layout.fillWidth: true
+                    busy: SessionController.loggingOut
                     onDisconnectRequested: screen.toggleConnection(true)
                 }
                 SessionDetails {
@@ -226,8 +228,11 @@ Page {
     function toggleConnection(sessionActive) {
         const self = screen;
         if (sessionActive) {
+            // One logout at a time: the one under way is shown on the disconnect card.
+            if (SessionController.loggingOut)
+                return;
             Navigator.showDialog(screen.lazyComponent("DisconnectDialog.qml"), {}, function(confirmed) {
-                if (!confirmed || !self.alive)
+                if (!confirmed || !self.alive || SessionController.loggingOut)
                     return;
                 SessionController.logoutAsync().then(function(result) {
                     if (self.alive)

@@ -11,6 +11,8 @@ Card {
     objectName: "routerUnreachable"
     // The time of the last reading ("12:03"); empty when nothing was ever read.
     property string lastRead
+    // When the latest attempt ended ("12:05:31"), so that each attempt shows.
+    property string lastAttempt
     property bool retrying: false
     signal retryRequested()
 
@@ -48,6 +50,15 @@ Card {
             Layout.fillWidth: true
             visible: card.lastRead.length > 0
             text: L10n.t("last_read") + card.lastRead
+            font: FluentTheme.bodySmall
+            color: FluentTheme.errorContainerForeground
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "lastAttempt"
+            Layout.fillWidth: true
+            visible: card.lastAttempt.length > 0 || card.retrying
+            text: card.retrying ? L10n.t("retrying") : L10n.t("last_attempt") + card.lastAttempt
             font: FluentTheme.bodySmall
             color: FluentTheme.errorContainerForeground
             wrapMode: Text.Wrap

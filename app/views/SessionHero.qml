@@ -5,7 +5,8 @@ import VorlaFluent
 import Vorla
 
 // The active session at a glance: state, network, user, time left, the share of the plan
-// used and the main figures.
+// used and the main figures. While the router cannot be reached it shows the last state
+// read, greyed, its figures as of that reading.
 Card {
     id: hero
     objectName: "sessionHero"
@@ -20,16 +21,18 @@ Card {
             Layout.fillWidth: true
             spacing: 12
             Icon {
-                name: "check_circle"
+                objectName: "heroStateIcon"
+                name: hero.view.lastKnown ? "cloud_off" : "check_circle"
                 size: 28
-                color: FluentTheme.primary
+                color: hero.view.lastKnown ? FluentTheme.muted : FluentTheme.primary
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    objectName: "heroTitle"
                     Layout.fillWidth: true
-                    text: L10n.t("connected")
+                    text: L10n.t(hero.view.lastKnown ? "last_known_state" : "connected")
                     font.family: FluentTheme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.Bold
@@ -57,18 +60,21 @@ Card {
             Layout.fillWidth: true
             spacing: 0
             Label {
-                text: L10n.t("time_left")
+                objectName: "heroTimeLeftLabel"
+                text: hero.view.lastKnown ? L10n.t("time_left_at") + hero.view.lastReadText
+                                          : L10n.t("time_left")
                 font: FluentTheme.bodyMedium
                 color: FluentTheme.muted
             }
             Label {
                 objectName: "heroTimeLeft"
                 Layout.fillWidth: true
-                text: hero.view.timeLeftText
+                text: hero.view.timeUnlimited ? L10n.t("time_unlimited") : hero.view.timeLeftText
                 font.family: FluentTheme.fontFamily
                 font.pixelSize: 30
                 font.weight: Font.Bold
-                color: hero.view.timeLeftCritical ? FluentTheme.error : FluentTheme.text
+                color: hero.view.timeLeftCritical ? FluentTheme.error
+                     : hero.view.lastKnown ? FluentTheme.secondaryText : FluentTheme.text
                 elide: Text.ElideRight
             }
         }
@@ -89,7 +95,8 @@ Card {
                     width: Math.round(parent.width * hero.view.gaugeFraction)
                     height: parent.height
                     radius: 5
-                    color: hero.view.gaugeCritical ? FluentTheme.error : FluentTheme.primary
+                    color: hero.view.gaugeCritical ? FluentTheme.error
+                         : hero.view.lastKnown ? FluentTheme.muted : FluentTheme.primary
                 }
             }
             Row {

@@ -39,6 +39,9 @@ HomeView::HomeView(QObject* parent)
     _tick.setSingleShot(true);
     _tick.setTimerType(Qt::PreciseTimer);
     connect(&_tick, &QTimer::timeout, this, &HomeView::_update);
+    _busyHold.setSingleShot(true);
+    connect(&_busyHold, &QTimer::timeout, this,
+            [this] { _assign(_retrying, false, &HomeView::retryingChanged); });
 }
 
 HomeView::StateBlock HomeView::blockFor(const std::optional<SessionSnapshot>& snapshot,
@@ -77,8 +80,11 @@ bool HomeView::showsApiWarning(const std::optional<SessionSnapshot>& snapshot,
 
 QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
     QList<StatRow> facts{
-        {QStringLiteral("download"), QStringLiteral("received"), Formatters::bytes(s.bytesIn), {}},
-        {QStringLiteral("upload"), QStringLiteral("sent"), Formatters::bytes(s.bytesOut), {}},
+        {QStringLiteral("download"),
+         QStringLiteral("received"),
+         Formatters::bytes(s.bytesReceived()),
+         {}},
+        {QStringLiteral("upload"), QStringLiteral("sent"), Formatters::bytes(s.bytesSent()), {}},
         {QStringLiteral("wifi_tethering"),
          QStringLiteral("uptime"),
          Formatters::duration(s.uptime),
@@ -128,25 +134,45 @@ void HomeView::_follow(SessionController* controller) {
           &SessionController::lastReadAtChanged, &SessionController::errorChanged,
           &SessionController::currentSsidChanged})
         connect(controller, notify, this, &HomeView::_update);
+    connect(controller, &SessionController::loadingChanged, this, &HomeView::_followLoading);
+}
+
+void HomeView::_followLoading() {
+    if (_controller && _controller->loading()) {
+        _busyHold.stop();
+        _busySince.start();
+        _assign(_retrying, true, &HomeView::retryingChanged);
+        return;
+    }
+    _assign(_lastAttemptText, Clock::now().toString(QStringLiteral("HH:mm:ss")),
+            &HomeView::lastAttemptTextChanged);
+    const qint64 left = _busySince.isValid() ? minimumBusy.count() - _busySince.elapsed() : 0;
+    if (left > 0)
+        _busyHold.start(std::chrono::milliseconds(left));
+    else
+        _assign(_retrying, false, &HomeView::retryingChanged);
 }
 
 void HomeView::_update() {
     SessionController* c = _controller;
     const std::optional<SessionSnapshot> none;
     const std::optional<SessionSnapshot>& snapshot = c ? c->snapshot() : none;
-    const QDateTime now = Clock::now();
+    const bool unreachable = c && c->routerUnreachable();
+    const bool lastKnown = unreachable && snapshot && snapshot->connected;
+    const std::optional<QDateTime> readAt = c ? c->lastReadAt() : std::nullopt;
+    // While the router is away the figures stand as they were read: nothing says the
+    // session went on, nor that it ended.
+    const QDateTime now = lastKnown && readAt ? *readAt : Clock::now();
     // The figures as they stand now, counted on from the last reading; the next reading
     // corrects them.
     std::optional<SessionSnapshot> live;
     if (snapshot) {
-        const std::optional<QDateTime>& readAt = c->lastReadAt();
         live = readAt ? advanced(*snapshot, std::chrono::milliseconds(readAt->msecsTo(now)))
                       : *snapshot;
     }
     const SessionSnapshot* s = live ? &*live : nullptr;
     const std::optional<Duration> left = s ? s->effectiveTimeLeft(now) : std::nullopt;
     const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
-    const bool unreachable = c && c->routerUnreachable();
     const bool voucher = c && voucherFlag(c->isVoucher(), snapshot);
 
     _assign(_stateBlock, c ? blockFor(snapshot, unreachable) : StateBlock::Loading,
@@ -161,6 +187,7 @@ void HomeView::_update() {
                                                                          : QString(),
             &HomeView::apiWarningKeyChanged);
     _assign(_routerUnreachable, unreachable, &HomeView::routerUnreachableChanged);
+    _assign(_lastKnown, lastKnown, &HomeView::lastKnownChanged);
     _assign(_lastReadText,
             c && c->lastReadAt() && s ? c->lastReadAt()->toString(QStringLiteral("HH:mm"))
                                       : QString(),
@@ -172,6 +199,7 @@ void HomeView::_update() {
             &HomeView::showHeroNetworkChanged);
     _assign(_timeLeftText, Formatters::duration(left), &HomeView::timeLeftTextChanged);
     _assign(_timeLeftCritical, s && isTimeLeftCritical(left), &HomeView::timeLeftCriticalChanged);
+    _assign(_timeUnlimited, s && s->timeUnlimited(), &HomeView::timeUnlimitedChanged);
     _assign(_hasGauge, percent.has_value(), &HomeView::hasGaugeChanged);
     _assign(_gaugeFraction, percent ? std::clamp(*percent / 100.0, 0.0, 1.0) : 0.0,
             &HomeView::gaugeFractionChanged);
@@ -188,10 +216,10 @@ void HomeView::_update() {
 
     // Only a session's figures run with the clock, and the view wakes only for a text that
     // changes.
-    const std::optional<QDateTime> readAt = c ? c->lastReadAt() : std::nullopt;
-    const std::optional<QDateTime> next = _stateBlock == StateBlock::Session && snapshot && readAt
-                                              ? nextClockChange(*snapshot, *readAt, now)
-                                              : std::nullopt;
+    const std::optional<QDateTime> next =
+        _stateBlock == StateBlock::Session && !lastKnown && snapshot && readAt
+            ? nextClockChange(*snapshot, *readAt, now)
+            : std::nullopt;
     if (!next) {
         _tick.stop();
         return;

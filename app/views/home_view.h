@@ -4,6 +4,7 @@
 #include "views/controller_view.h"
 #include "widgets/stat_row_model.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -25,11 +26,15 @@ class HomeView : public ControllerView {
     Q_PROPERTY(QString apiWarningKey READ apiWarningKey NOTIFY apiWarningKeyChanged)
     Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
     Q_PROPERTY(QString lastReadText READ lastReadText NOTIFY lastReadTextChanged)
+    Q_PROPERTY(bool lastKnown READ lastKnown NOTIFY lastKnownChanged)
+    Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
+    Q_PROPERTY(QString lastAttemptText READ lastAttemptText NOTIFY lastAttemptTextChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString user READ user NOTIFY userChanged)
     Q_PROPERTY(bool showHeroNetwork READ showHeroNetwork NOTIFY showHeroNetworkChanged)
     Q_PROPERTY(QString timeLeftText READ timeLeftText NOTIFY timeLeftTextChanged)
     Q_PROPERTY(bool timeLeftCritical READ timeLeftCritical NOTIFY timeLeftCriticalChanged)
+    Q_PROPERTY(bool timeUnlimited READ timeUnlimited NOTIFY timeUnlimitedChanged)
     Q_PROPERTY(bool hasGauge READ hasGauge NOTIFY hasGaugeChanged)
     Q_PROPERTY(double gaugeFraction READ gaugeFraction NOTIFY gaugeFractionChanged)
     Q_PROPERTY(bool gaugeCritical READ gaugeCritical NOTIFY gaugeCriticalChanged)
@@ -55,11 +60,21 @@ public:
     QString apiWarningKey() const { return _apiWarningKey; }
     bool routerUnreachable() const { return _routerUnreachable; }
     QString lastReadText() const { return _lastReadText; }
+    // The session shown is the last one read before the router stopped answering: its
+    // figures stand as they were then.
+    bool lastKnown() const { return _lastKnown; }
+    // A reading is under way, shown for at least minimumBusy so that a quick failure is
+    // seen as an attempt.
+    bool retrying() const { return _retrying; }
+    // When the latest reading ended ("12:05:31"), empty before any.
+    QString lastAttemptText() const { return _lastAttemptText; }
     QString errorText() const { return _errorText; }
     QString user() const { return _user; }
     bool showHeroNetwork() const { return _showHeroNetwork; }
     QString timeLeftText() const { return _timeLeftText; }
     bool timeLeftCritical() const { return _timeLeftCritical; }
+    // No limit in time: the screen says unlimited where the time left would be.
+    bool timeUnlimited() const { return _timeUnlimited; }
     bool hasGauge() const { return _hasGauge; }
     double gaugeFraction() const { return _gaugeFraction; }
     bool gaugeCritical() const { return _gaugeCritical; }
@@ -94,7 +109,8 @@ public:
     // The hero's facts: received, sent, session time, and the address when known.
     static QList<StatRow> factsOf(const SessionSnapshot& snapshot);
     // The reading as it stands some time after it was taken: the session time grown and the
-    // session's time left shrunk by the whole seconds gone (never below zero).
+    // session's time left shrunk by the whole seconds gone (never below zero). The floating
+    // widget and the notification-area icon count down by the same rule.
     static SessionSnapshot advanced(SessionSnapshot snapshot, Duration elapsed);
     // The first moment after `now` at which a text that runs with the clock (the time left,
     // the session time, the share used, the critical colour) reads otherwise than at `now`,
@@ -107,6 +123,8 @@ public:
     // while one shows seconds, each minute while they show minutes. The length of a second
     // for that wait; tests shorten it.
     std::chrono::milliseconds tickInterval{std::chrono::seconds(1)};
+    // How long a reading shows as under way at least; tests shorten it.
+    std::chrono::milliseconds minimumBusy{700};
 
 signals:
     void stateBlockChanged();
@@ -117,11 +135,15 @@ signals:
     void apiWarningKeyChanged();
     void routerUnreachableChanged();
     void lastReadTextChanged();
+    void lastKnownChanged();
+    void retryingChanged();
+    void lastAttemptTextChanged();
     void errorTextChanged();
     void userChanged();
     void showHeroNetworkChanged();
     void timeLeftTextChanged();
     void timeLeftCriticalChanged();
+    void timeUnlimitedChanged();
     void hasGaugeChanged();
     void gaugeFractionChanged();
     void gaugeCriticalChanged();
@@ -132,6 +154,7 @@ signals:
 private:
     void _follow(SessionController* controller) override;
     void _update() override;
+    void _followLoading();
 
     StateBlock _stateBlock = StateBlock::Loading;
     bool _isVoucher = false;
@@ -141,11 +164,17 @@ private:
     QString _apiWarningKey;
     bool _routerUnreachable = false;
     QString _lastReadText;
+    bool _lastKnown = false;
+    bool _retrying = false;
+    QString _lastAttemptText;
+    QElapsedTimer _busySince;
+    QTimer _busyHold;
     QString _errorText;
     QString _user;
     bool _showHeroNetwork = false;
     QString _timeLeftText;
     bool _timeLeftCritical = false;
+    bool _timeUnlimited = false;
     bool _hasGauge = false;
     double _gaugeFraction = 0.0;
     bool _gaugeCritical = false;

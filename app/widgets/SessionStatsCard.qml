@@ -64,11 +64,12 @@ Card {
                     required property string iconName
                     required property string labelKey
                     required property string valueText
+                    required property string valueKey
                     objectName: "stat_" + labelKey
                     width: parent.width
                     icon: iconName
                     label: L10n.t(labelKey)
-                    value: valueText
+                    value: valueKey ? L10n.t(valueKey) : valueText
                 }
             }
         }

@@ -11,14 +11,15 @@ QList<StatRow> SessionStatsRows::rows(const SessionSnapshot& snapshot, const QDa
         {QStringLiteral("hourglass"),
          QStringLiteral("time_left"),
          Formatters::duration(snapshot.effectiveTimeLeft(now)),
-         {}},
+         {},
+         snapshot.timeUnlimited() ? QStringLiteral("time_unlimited") : QString()},
         {QStringLiteral("arrow_downward"),
          QStringLiteral("received"),
-         Formatters::bytes(snapshot.bytesIn),
+         Formatters::bytes(snapshot.bytesReceived()),
          {}},
         {QStringLiteral("arrow_upward"),
          QStringLiteral("sent"),
-         Formatters::bytes(snapshot.bytesOut),
+         Formatters::bytes(snapshot.bytesSent()),
          {}},
     };
     if (snapshot.idleTime)

@@ -9,12 +9,14 @@
 #include <optional>
 
 // One line of the statistics card: an icon name of the icon font, the catalog key of the
-// label, the value as shown, and the key of a tooltip (empty for none).
+// label, the value as shown, the key of a tooltip (empty for none), and the catalog key of
+// a value that is a word rather than a figure (empty for none; it then replaces the value).
 struct StatRow {
     QString icon;
     QString labelKey;
     QString value;
     QString tooltipKey;
+    QString valueKey;
 
     bool operator==(const StatRow&) const = default;
 };

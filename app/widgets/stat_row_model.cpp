@@ -19,6 +19,8 @@ QVariant StatRowModel::data(const QModelIndex& index, int role) const {
         return row.value;
     case TooltipKeyRole:
         return row.tooltipKey;
+    case ValueKeyRole:
+        return row.valueKey;
     default:
         return {};
     }
@@ -28,7 +30,8 @@ QHash<int, QByteArray> StatRowModel::roleNames() const {
     return {{IconNameRole, "iconName"},
             {LabelKeyRole, "labelKey"},
             {ValueTextRole, "valueText"},
-            {TooltipKeyRole, "tooltipKey"}};
+            {TooltipKeyRole, "tooltipKey"},
+            {ValueKeyRole, "valueKey"}};
 }
 
 void StatRowModel::setRows(const QList<StatRow>& rows) {
@@ -52,6 +55,7 @@ void StatRowModel::setRows(const QList<StatRow>& rows) {
         if (rows[i] == _rows[i])
             continue;
         _rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)), {ValueTextRole, TooltipKeyRole});
+        emit dataChanged(index(int(i)), index(int(i)),
+                         {ValueTextRole, TooltipKeyRole, ValueKeyRole});
     }
 }

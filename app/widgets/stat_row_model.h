@@ -14,7 +14,13 @@ class StatRowModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { IconNameRole = Qt::UserRole + 1, LabelKeyRole, ValueTextRole, TooltipKeyRole };
+    enum Role {
+        IconNameRole = Qt::UserRole + 1,
+        LabelKeyRole,
+        ValueTextRole,
+        TooltipKeyRole,
+        ValueKeyRole
+    };
 
     explicit StatRowModel(QObject* parent = nullptr);
 

@@ -228,6 +228,36 @@ private slots:
         QVERIFY(c.snapshot() && !c.snapshot()->connected);
     }
 
+    // A logout runs to its end once: while it is sent and verified the controller says so,
+    // and another one does nothing.
+    void oneLogoutAtATime() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
+        QVERIFY(QCoro::waitFor(c.login("alice", "pw", false)).success);
+        QSignalSpy changes(&c, &SessionController::loggingOutChanged);
+
+        // The logout's look at the page, held; the page shows no session from then on.
+        portal.logoutEndsSession = false;
+        portal.queueStatus(QByteArray(), /*hold=*/true);
+        auto first = c.logout();
+        QVERIFY(c.loggingOut());
+        QTRY_COMPARE(portal.heldCount(), 1);
+        const CommandResult second = QCoro::waitFor(c.logout());
+        QVERIFY(!second.success);
+        QCOMPARE(second.key, QStringLiteral("logout_running"));
+        QVERIFY(c.loggingOut());
+
+        portal.releaseHeld();
+        QVERIFY(QCoro::waitFor(std::move(first)).success);
+        QCOMPARE(portal.logoutRequests, 1);
+        QVERIFY(!c.loggingOut());
+        QCOMPARE(changes.size(), 2);
+        // Over, a logout may be asked again.
+        QVERIFY(QCoro::waitFor(c.logout()).key != QStringLiteral("logout_running"));
+    }
+
     void frozenTimeLeftIsDropped() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
@@ -236,13 +266,18 @@ private slots:
         const QList<std::pair<QString, QString>> readings{
             {"10m", "50m"}, {"10m15s", "50m"}, {"10m30s", "49m30s"}, {"10m30s", "49m30s"}};
         QList<std::optional<Duration>> seen;
+        QList<bool> frozen;
         for (const auto& [uptime, left] : readings) {
             portal.queueStatus(ScriptedPortal::page(uptime, left));
             refresh(c);
             seen.append(c.snapshot()->sessionTimeLeft);
+            frozen.append(c.snapshot()->timeLeftFrozen);
         }
         QCOMPARE(seen[0], std::optional<Duration>(50min));
         QVERIFY(!seen[1]); // same time left while the uptime moved on
+        // ... and the reading says so: a limit whose figure is unknown, not no limit.
+        QCOMPARE(frozen, (QList<bool>{false, true, false, false}));
+        QVERIFY(!c.snapshot()->timeUnlimited());
         QCOMPARE(seen[2], std::optional<Duration>(49min + 30s));
         QCOMPARE(seen[3], std::optional<Duration>(49min + 30s)); // nothing moved: not frozen
         QCOMPARE(log.count("SessionController: session-time-left figé (0:50:00.000000), ignoré"),

@@ -32,6 +32,10 @@ private slots:
         const std::optional<Duration> left =
             secondsLeft < 0 ? std::nullopt : std::optional<Duration>(seconds(secondsLeft));
         QCOMPARE(DesktopStatus::stateFor(connected, left), state);
+        // With the router away a session read before is last known, whatever its time left;
+        // no session stays no session.
+        QCOMPARE(DesktopStatus::stateFor(connected, left, true),
+                 connected ? State::LastKnown : State::NotConnected);
     }
 
     void tooltipPerState_data() {
@@ -40,13 +44,17 @@ private slots:
         QTest::addColumn<int>("secondsLeft"); // -1: unknown
         QTest::addColumn<qint64>("bytes");    // -1: unknown
         QTest::addColumn<QString>("tooltip");
+        // Minutes are rounded down, as every time left: 42 min 30 s is 42 min.
         QTest::newRow("fr connected")
             << "fr" << State::Connected << 2550 << qint64(265'232'000)
-            << QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 43 min\nDonnées : 252.9 Mo");
+            << QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 42 min\nDonnées : 252.9 Mo");
+        QTest::newRow("fr 59 min 57 s is not an hour")
+            << "fr" << State::Connected << 3597 << qint64(0)
+            << QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 59 min\nDonnées : 0 o");
         QTest::newRow("fr time low")
             << "fr" << State::TimeLow << 598 << qint64(1'500)
             << QString::fromUtf8(
-                   "Vorla Wifi — Expiration imminente\nRestant : 10 min\nDonnées : 1.5 Ko");
+                   "Vorla Wifi — Expiration imminente\nRestant : 9 min\nDonnées : 1.5 Ko");
         QTest::newRow("fr not connected") << "fr" << State::NotConnected << -1 << qint64(-1)
                                           << QString::fromUtf8("Vorla Wifi — Déconnecté");
         QTest::newRow("en connected, figures unknown")
@@ -57,10 +65,10 @@ private slots:
             << QString::fromUtf8("Vorla Wifi — Session expiring soon\nLeft: 1 min\nData: 0 o");
         QTest::newRow("en over an hour")
             << "en" << State::Connected << 5000 << qint64(0)
-            << QString::fromUtf8("Vorla Wifi — Connected\nLeft: 1 h 24 min\nData: 0 o");
+            << QString::fromUtf8("Vorla Wifi — Connected\nLeft: 1 h 23 min\nData: 0 o");
         QTest::newRow("en last seconds")
-            << "en" << State::TimeLow << 1 << qint64(0)
-            << QString::fromUtf8("Vorla Wifi — Session expiring soon\nLeft: 1 min\nData: 0 o");
+            << "en" << State::TimeLow << 59 << qint64(0)
+            << QString::fromUtf8("Vorla Wifi — Session expiring soon\nLeft: < 1 min\nData: 0 o");
         QTest::newRow("mg not connected") << "mg" << State::NotConnected << -1 << qint64(-1)
                                           << QString::fromUtf8("Vorla Wifi — Tsy mifandray");
     }
@@ -74,6 +82,20 @@ private slots:
             secondsLeft < 0 ? std::nullopt : std::optional<Duration>(seconds(secondsLeft));
         const std::optional<qint64> data = bytes < 0 ? std::nullopt : std::optional<qint64>(bytes);
         QCOMPARE(DesktopStatus::tooltipFor(state, left, data, language), tooltip);
+    }
+
+    // The router away: the state says so (not "Expiration imminente" from a reading
+    // taken before), and the figures are given as of their reading; a session without a
+    // time limit says unlimited.
+    void tooltipOfALastKnownOrUnlimitedSession() {
+        QCOMPARE(DesktopStatus::tooltipFor(State::LastKnown, seconds(598), 1'500, "fr", false,
+                                           QStringLiteral("12:03")),
+                 QString::fromUtf8("Vorla Wifi — Le routeur de la zone est injoignable\n"
+                                   "dernière lecture 12:03\nRestant : 9 min\nDonnées : 1.5 Ko"));
+        QCOMPARE(DesktopStatus::tooltipFor(State::Connected, std::nullopt, 0, "en", true),
+                 QString::fromUtf8("Vorla Wifi — Connected\nLeft: Unlimited\nData: 0 o"));
+        QCOMPARE(DesktopStatus::tooltipFor(State::Connected, std::nullopt, 0, "mg", true),
+                 QString::fromUtf8("Vorla Wifi — Mifandray\nSisa: Tsy voafetra\nData: 0 o"));
     }
 
     void dataUsedIsBothDirections() {
@@ -96,7 +118,10 @@ private slots:
 
         countdown.setReading(seconds(90));
         QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(90)));
+        // Less the whole seconds gone, as the window counts: the two never differ.
         now += milliseconds(2500);
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(88)));
+        now += milliseconds(500);
         QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(87)));
         QTRY_VERIFY(ticks.size() >= 2);
         now += minutes(5);
@@ -113,19 +138,21 @@ private slots:
         QCOMPARE(ticks.size(), 0);
     }
 
-    // The countdown wakes when the whole seconds left reach the next multiple of its
-    // step: each second, or only at the whole minutes (the ten-minute mark among them).
+    // The countdown wakes when what it shows changes: the whole seconds shown go down as
+    // each second since the reading ends, and whole minutes rounded down change when those
+    // fall to 59 s past a minute (1 min 59 s is the first "1 min").
     void countdownWakesAtItsStep_data() {
-        QTest::addColumn<int>("leftMs");
+        QTest::addColumn<int>("leftMs"); // the reading's whole seconds less the time gone
         QTest::addColumn<int>("stepSeconds");
         QTest::addColumn<int>("waitMs"); // -1: none
         QTest::newRow("second, mid-second") << 90'300 << 1 << 300;
-        QTest::newRow("second, on the second") << 90'000 << 1 << 0;
-        QTest::newRow("minute, 2 min 5.5 s") << 125'500 << 60 << 4'500;
-        QTest::newRow("minute, on 10 min") << 600'500 << 60 << 59'500;
-        QTest::newRow("minute, the ten-minute mark") << 601'200 << 60 << 200;
-        QTest::newRow("minute, the last one") << 59'000 << 60 << 58'000;
-        QTest::newRow("nothing left") << 700 << 60 << -1;
+        QTest::newRow("second, on the second") << 90'000 << 1 << 1'000;
+        QTest::newRow("second, the last one") << 500 << 1 << 500;
+        QTest::newRow("minute, 2 min 5.5 s") << 125'500 << 60 << 6'500;
+        QTest::newRow("minute, on 2 min") << 120'000 << 60 << 1'000;
+        QTest::newRow("minute, 10 min 0.5 s") << 600'500 << 60 << 1'500;
+        QTest::newRow("minute, in the last one") << 59'000 << 60 << -1;
+        QTest::newRow("nothing left") << 0 << 1 << -1;
     }
     void countdownWakesAtItsStep() {
         QFETCH(int, leftMs);

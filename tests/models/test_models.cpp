@@ -88,6 +88,37 @@ private slots:
             QVERIFY(*s.timeToExpiry(kNow) >= Duration::zero());
     }
 
+    // Unlimited only when nothing bounds the session in time; a time left that was dropped
+    // as frozen still stands for a limit.
+    void timeUnlimited_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("unlimited");
+        QTest::newRow("member without limits") << QString() << true;
+        QTest::newRow("router time left") << "sessionTimeLeft" << false;
+        QTest::newRow("time allowance") << "limitUptime" << false;
+        QTest::newRow("expiry date") << "expiresAt" << false;
+        QTest::newRow("time left dropped as frozen") << "timeLeftFrozen" << false;
+        QTest::newRow("no session") << "notConnected" << false;
+    }
+    void timeUnlimited() {
+        QFETCH(QString, field);
+        QFETCH(bool, unlimited);
+        SessionSnapshot s{.connected = true, .source = QStringLiteral("rest")};
+        s.uptime = minutes(5);
+        s.limitBytesTotal = 1024; // a data limit is no time limit
+        if (field == QLatin1String("sessionTimeLeft"))
+            s.sessionTimeLeft = hours(1);
+        else if (field == QLatin1String("limitUptime"))
+            s.limitUptime = hours(1);
+        else if (field == QLatin1String("expiresAt"))
+            s.expiresAt = kNow.addDays(1);
+        else if (field == QLatin1String("timeLeftFrozen"))
+            s.timeLeftFrozen = true;
+        else if (field == QLatin1String("notConnected"))
+            s.connected = false;
+        QCOMPARE(s.timeUnlimited(), unlimited);
+    }
+
     void resolve_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<I18nText>("texts");

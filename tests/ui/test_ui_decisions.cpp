@@ -200,7 +200,14 @@ private slots:
         const QList<StatRow> rows = SessionStatsRows::rows(s, QDateTime::currentDateTime());
         QCOMPARE(labelKeys(rows), (QStringList{"uptime", "time_left", "received", "sent"}));
         QCOMPARE(rows[1].value, QStringLiteral("50 min 0 s"));
-        QCOMPARE(rows[2].value, QStringLiteral("2.0 Ko"));
+        QCOMPARE(rows[1].valueKey, QString());
+        // Received is what the router sent (its bytes-out), sent what it received.
+        QCOMPARE(rows[2].value, QStringLiteral("1.5 Ko"));
+        QCOMPARE(rows[3].value, QStringLiteral("2.0 Ko"));
+        const QList<StatRow> facts = HomeView::factsOf(s);
+        QCOMPARE(facts[0].labelKey, QStringLiteral("received"));
+        QCOMPARE(facts[0].value, QStringLiteral("1.5 Ko"));
+        QCOMPARE(facts[1].value, QStringLiteral("2.0 Ko"));
         QVERIFY(SessionStatsRows::planRows(s).isEmpty());
         QCOMPARE(SessionStatsRows::sourceKey(s), QStringLiteral("source_html"));
     }

@@ -170,6 +170,64 @@ private slots:
         QTRY_VERIFY(ui.view->isVisible());
     }
 
+    // The router gone in the last ten minutes: the icon leaves "Expiration imminente" for
+    // the router's state with the figures of the last reading and its time; the widget
+    // the same, greyed; neither counts down until the router answers again.
+    void routerAwayShowsTheLastKnownStateOutsideTheWindow() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(true);
+        ui.controller()->stopPolling();
+        ui.connectVoucher(QStringLiteral("VXMNTE"));
+        ui.sim.advance(std::chrono::seconds(61));
+        QVERIFY(ui.sim.addTraffic(QStringLiteral("VXMNTE"), 1'500'000, 22'000'000));
+        ui.refresh();
+        TrayIcon* tray = s.shell->tray();
+        DesktopStatus* status = s.shell->status();
+        QTRY_VERIFY2(tray->toolTip().startsWith(
+                         QString::fromUtf8("Vorla Wifi — Expiration imminente\nRestant : 9 min")),
+                     qPrintable(tray->toolTip()));
+        QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+        QQuickWindow* widget = nullptr;
+        QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
+        QTRY_COMPARE(textIn(widget, QStringLiteral("widgetTimeLeft")), QStringLiteral("00:09:59"));
+
+        ui.sim.setApiRefused(true);
+        ui.sim.setWebRefused(true);
+        ui.refresh();
+        QVERIFY(ui.controller()->routerUnreachable());
+        const QString readAt = ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"));
+        QCOMPARE(status->state(), DesktopStatus::State::LastKnown);
+        QCOMPARE(tray->toolTip(),
+                 QString::fromUtf8("Vorla Wifi — Le routeur de la zone est injoignable\n"
+                                   "dernière lecture ") +
+                     readAt + QString::fromUtf8("\nRestant : 9 min\nDonnées : 22.4 Mo"));
+        QCOMPARE(tray->connectionAction()->text(), ui.tr(QStringLiteral("disconnect")));
+        QCOMPARE(textIn(widget, QStringLiteral("widgetData")),
+                 ui.tr(QStringLiteral("last_read")) + readAt);
+        QCOMPARE(widget->findChild<QQuickItem*>(QStringLiteral("widgetIcon"))
+                     ->property("color")
+                     .value<QColor>(),
+                 ui.themeColor(QStringLiteral("muted")));
+        // A minute and a half later by the countdown's clock, the figures have not moved.
+        const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        status->countdown().setSteadyNow([later] { return later; });
+        status->setSecondsShown(false);
+        status->setSecondsShown(true);
+        QCOMPARE(textIn(widget, QStringLiteral("widgetTimeLeft")), QStringLiteral("00:09:59"));
+        QVERIFY(tray->toolTip().contains(QStringLiteral("9 min")));
+
+        // The router back: live figures again.
+        status->countdown().setSteadyNow([] { return std::chrono::steady_clock::now(); });
+        ui.sim.setApiRefused(false);
+        ui.sim.setWebRefused(false);
+        ui.refresh();
+        QTRY_COMPARE(status->state(), DesktopStatus::State::TimeLow);
+        QVERIFY(tray->toolTip().startsWith(QString::fromUtf8("Vorla Wifi — Expiration imminente")));
+        QTRY_VERIFY(textIn(widget, QStringLiteral("widgetData"))
+                        .startsWith(QString::fromUtf8("Données : ")));
+    }
+
     // The settings rows in desktop words; without a notification area the pinned row says
     // that closing ends the program.
     void settingsDescribeTheSwitchesForTheDesktop() {

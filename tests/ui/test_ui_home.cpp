@@ -6,6 +6,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/formatters.h"
+#include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
 #include "views/home_view.h"
@@ -352,6 +353,102 @@ private slots:
         QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
         QVERIFY(!ui.sim.hasSession(UiFixture::demoVoucher()));
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+    }
+
+    // While the logout is sent and verified the disconnect button says so and takes no
+    // second one; the notification-area icon's entry opens no second confirmation.
+    void logoutShowsItsAttempt() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        SessionController* c = ui.controller();
+        struct Seen {
+            bool found = false;
+            bool enabled = true;
+            bool busy = false;
+        };
+        std::optional<Seen> seen;
+        // Looked at the moment the logout starts, once the screen has taken the change in.
+        QObject guard;
+        QObject::connect(c, &SessionController::loggingOutChanged, &guard, [&] {
+            if (!c->loggingOut() || seen)
+                return;
+            QQuickItem* button = ui.connectionButton(QStringLiteral("disconnecting"));
+            seen = Seen{button != nullptr, button && button->isEnabled(),
+                        button && button->property("busy").toBool()};
+            emit DesktopShell::current()->connectionToggleRequested();
+        });
+
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.click(QStringLiteral("disconnectConfirm")));
+        QVERIFY(ui.waitFor([&] { return seen && !c->loggingOut(); }));
+        QVERIFY(seen->found);
+        QVERIFY(!seen->enabled);
+        QVERIFY(seen->busy);
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        ui.settle();
+        QVERIFY(!ui.shown(QStringLiteral("disconnectDialog")));
+        QCOMPARE(ui.snackBarTexts().size(), 1);
+    }
+
+    // A member without a time limit: unlimited where the time left would be, in the hero,
+    // the details, the icon's tooltip and the floating widget.
+    void memberWithoutATimeLimit() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
+                                                      QStringLiteral("demo-membre"), false))
+                    .success);
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), ui.tr(QStringLiteral("time_unlimited")));
+        QCOMPARE(ui.item(QStringLiteral("heroTimeLeft"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("text")));
+        QVERIFY(ui.click(QStringLiteral("detailsToggle")));
+        QVERIFY(ui.waitShown(QStringLiteral("sessionStatsCard")));
+        QCOMPARE(ui.find(QStringLiteral("stat_time_left"))->property("value").toString(),
+                 ui.tr(QStringLiteral("time_unlimited")));
+        DesktopStatus* status = DesktopShell::current()->status();
+        QCOMPARE(status->timeLeftText(), ui.tr(QStringLiteral("time_unlimited")));
+        QVERIFY2(status->tooltip().contains(QString::fromUtf8("Restant : Illimité")),
+                 qPrintable(status->tooltip()));
+
+        // In English too, at once.
+        QCoro::waitFor(ui.controller()->setLocale(QStringLiteral("en")));
+        QTRY_COMPARE(ui.text(QStringLiteral("heroTimeLeft")), QStringLiteral("Unlimited"));
+        QTRY_COMPARE(ui.find(QStringLiteral("stat_time_left"))->property("value").toString(),
+                     QStringLiteral("Unlimited"));
+        QCOMPARE(status->timeLeftText(), QStringLiteral("Unlimited"));
+    }
+
+    // Received is what came down to the computer (the router's bytes-out), sent what went
+    // up: a 22 MiB download with 1.5 MiB sent reads so from the router's API and from its
+    // status page alike, in the hero and in the details.
+    void receivedIsWhatTheComputerDownloaded() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        ui.connectVoucher(UiFixture::demoVoucher());
+        QVERIFY(ui.sim.addTraffic(UiFixture::demoVoucher(), 1'572'864, 23'068'672));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        QVERIFY(ui.click(QStringLiteral("detailsToggle")));
+        QVERIFY(ui.waitShown(QStringLiteral("sessionStatsCard")));
+        const auto value = [&](const char* name) {
+            return ui.find(QString::fromLatin1(name))->property("value").toString();
+        };
+        for (const bool statusPage : {false, true}) {
+            if (statusPage) {
+                ui.sim.setApiRefused(true);
+                ui.refresh();
+                QVERIFY(ui.waitShown(QStringLiteral("apiWarning")));
+                QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("html"));
+            }
+            QTRY_COMPARE(value("fact_received"), QStringLiteral("22.0 Mo"));
+            QCOMPARE(value("fact_sent"), QStringLiteral("1.5 Mo"));
+            QCOMPARE(value("stat_received"), QStringLiteral("22.0 Mo"));
+            QCOMPARE(value("stat_sent"), QStringLiteral("1.5 Mo"));
+        }
     }
 
     void purchasePage() {

@@ -5,6 +5,7 @@
 
 #include "ui_fixture.h"
 
+#include "core/utils/clock.h"
 #include "data/repositories/hotspot_repository.h"
 #include "providers/session_controller.h"
 
@@ -31,6 +32,8 @@ class UiRouterFaultsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { Clock::setNowFunction({}); }
+
     // Switched off mid-session: the session's figures stay with the time they were read,
     // the router is said to be unreachable (not "Déconnecté"), and Retry reads again.
     void unreachableRouterKeepsTheLastFigures() {
@@ -54,6 +57,46 @@ private slots:
         for (const char* hidden : {"statusBanner", "apiWarning", "errorLine"})
             QVERIFY2(!ui.shown(QString::fromLatin1(hidden)), hidden);
 
+        // The hero shows the last state as such, greyed, its figures as of their reading...
+        QCOMPARE(ui.text(QStringLiteral("heroTitle")), ui.tr(QStringLiteral("last_known_state")));
+        QCOMPARE(ui.item(QStringLiteral("heroStateIcon"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("muted")));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeftLabel")),
+                 ui.tr(QStringLiteral("time_left_at")) + readAt);
+        // ... and they stand still: a minute and a half on, after another failed reading,
+        // neither the time left nor the session time has moved.
+        const QString uptime = ui.find(QStringLiteral("fact_uptime"))->property("value").toString();
+        const QDateTime later = QDateTime::currentDateTime().addSecs(90);
+        Clock::setNowFunction([later] { return later; });
+        ui.refresh();
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), timeLeft);
+        QCOMPARE(ui.find(QStringLiteral("fact_uptime"))->property("value").toString(), uptime);
+
+        // Retry shows its attempt however quickly the router refuses: busy, then the time
+        // of the attempt, on the same card.
+        const auto retryIdle = [&] {
+            QQuickItem* retry = ui.item(QStringLiteral("retryButton"));
+            return !ui.controller()->isRefreshing() && retry && retry->isEnabled();
+        };
+        const auto retryBusy = [&] {
+            return ui.item(QStringLiteral("retryButton"))->property("busy").toBool();
+        };
+        QVERIFY(ui.waitFor(retryIdle));
+        const QString attemptBefore = ui.text(QStringLiteral("lastAttempt"));
+        QVERIFY(attemptBefore.startsWith(ui.tr(QStringLiteral("last_attempt"))));
+        Clock::setNowFunction([later] { return later.addSecs(7); });
+        QVERIFY(ui.click(QStringLiteral("retryButton")));
+        QVERIFY(ui.waitFor(retryBusy));
+        QCOMPARE(ui.text(QStringLiteral("lastAttempt")), ui.tr(QStringLiteral("retrying")));
+        QVERIFY(!ui.item(QStringLiteral("retryButton"))->isEnabled());
+        QVERIFY(ui.waitFor([&] { return !retryBusy(); }));
+        QVERIFY(ui.shown(QStringLiteral("routerUnreachable")));
+        QCOMPARE(ui.text(QStringLiteral("lastAttempt")),
+                 ui.tr(QStringLiteral("last_attempt")) +
+                     later.addSecs(7).toString(QStringLiteral("HH:mm:ss")));
+        QVERIFY(ui.text(QStringLiteral("lastAttempt")) != attemptBefore);
+        Clock::setNowFunction({});
+
         ui.sim.setApiRefused(false);
         ui.sim.setWebRefused(false);
         // The retry button is there to press once the failed reading has ended.
@@ -66,6 +109,10 @@ private slots:
         // take a while.
         QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 60000));
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
+        QCOMPARE(ui.text(QStringLiteral("heroTitle")), ui.tr(QStringLiteral("connected")));
+        QCOMPARE(ui.item(QStringLiteral("heroStateIcon"))->property("color").value<QColor>(),
+                 ui.themeColor(QStringLiteral("primary")));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeftLabel")), ui.tr(QStringLiteral("time_left")));
     }
 
     // Cancel ends the Wi-Fi wait at once: no message, no connect dialog, no more polling.

@@ -29,3 +29,7 @@ std::optional<Duration> SessionSnapshot::effectiveTimeLeft(const QDateTime& now)
         return sessionTimeLeft;
     return timeToExpiry(now);
 }
+
+bool SessionSnapshot::timeUnlimited() const {
+    return connected && !sessionTimeLeft && !timeLeftFrozen && !limitUptime && !expiresAt;
+}

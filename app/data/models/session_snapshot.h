@@ -40,6 +40,7 @@ public:
     std::optional<Duration> uptime;
     std::optional<Duration> sessionTimeLeft;
     std::optional<Duration> idleTime;
+    // The router's counters: bytes-in came from the client, bytes-out went to it.
     std::optional<qint64> bytesIn;
     std::optional<qint64> bytesOut;
     std::optional<QString> address;
@@ -51,6 +52,9 @@ public:
     std::optional<Duration> limitUptime;
     std::optional<QDateTime> expiresAt;
     QString source;
+    // The router gave a time left that had stopped moving, and it was dropped: there is a
+    // limit, only its figure is unknown.
+    bool timeLeftFrozen = false;
 
     // Share of the time allowance used, 0 to 100, from the router's own time left.
     std::optional<double> usagePercent() const;
@@ -59,6 +63,13 @@ public:
     // The time left the screens show: the expiry for the "default" profile, else the
     // router's time left, else the expiry.
     std::optional<Duration> effectiveTimeLeft(const QDateTime& now = Clock::now()) const;
+    // An active session with no limit in time at all (a member without time limit): no
+    // time left, no time allowance, no expiry date.
+    bool timeUnlimited() const;
+    // The counters as this computer sees them: the router's bytes-in is what the computer
+    // sent, its bytes-out what the computer received.
+    std::optional<qint64> bytesReceived() const { return bytesOut; }
+    std::optional<qint64> bytesSent() const { return bytesIn; }
 
     bool operator==(const SessionSnapshot&) const = default;
 

@@ -10,8 +10,8 @@
 // and finds what the loose patterns of the reader describe.
 namespace HotspotPageScan {
 
-// The byte counters "received / sent": two numbers around a slash, each with an optional
-// size unit (KiB, MiB, GiB, KB, MB, GB, any case).
+// The byte counters "up / down" (the router's bytes-in, then bytes-out): two numbers around a
+// slash, each with an optional size unit (KiB, MiB, GiB, KB, MB, GB, any case).
 struct Counters {
     QStringView in;
     std::optional<QStringView> inUnit;
