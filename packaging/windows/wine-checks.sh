@@ -193,6 +193,17 @@ package_checks() {
         fi
     done
     [ -n "${VORLA_SIGN_CERT:-}" ] || echo "package: unsigned (no VORLA_SIGN_CERT)"
+    # The manifests passed their check when packaged; the check must also see a fault.
+    local broken="$BUILD/winget-broken"
+    rm -rf "$broken"
+    cp -r "$BUILD/winget" "$broken"
+    sed -i '/^License:/d' "$broken"/*.locale.*.yaml
+    if python3 "$ROOT/packaging/windows/winget" check "$broken" 2>/dev/null; then
+        echo "package: FAILED, the winget check passed manifests without a License"; status=1
+    else
+        echo "package: winget manifests checked; one without its License is refused"
+    fi
+    rm -rf "$broken"
     return "$status"
 }
 
