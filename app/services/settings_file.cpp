@@ -214,8 +214,9 @@ std::optional<QString> SettingsFile::_setAside() const {
 
 SettingsFile::Loaded SettingsFile::load() const {
     _tidy();
+    // (A link to a file not made yet counts as no file.)
     QFile file(_path);
-    if (!file.exists())
+    if (!QFileInfo(_path).exists())
         return {};
     Loaded loaded;
     QByteArray contents;
@@ -267,8 +268,14 @@ bool SettingsFile::save(const QVariantMap& values, QString* error) const {
     // same name comes from its cache: so the scratch file is moved to a name never read
     // before, its bytes are read from the disk and decoded afresh, and only a file that
     // decodes to the values meant takes the old one's place.
-    const QString written = _path + QStringLiteral(".new");
-    const QString scratchPath = freshName(_path, QStringLiteral(".check-"));
+    // A link (settings kept with the user's other dotfiles) stays a link: its target is
+    // replaced, by a file written beside it.
+    QFileInfo target(_path);
+    for (int depth = 0; depth < 32 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    const QString destination = target.isSymLink() ? _path : target.filePath();
+    const QString written = destination + QStringLiteral(".new");
+    const QString scratchPath = freshName(destination, QStringLiteral(".check-"));
     const auto discard = qScopeGuard([&] {
         QFile::remove(written);
         QFile::remove(scratchPath);
@@ -302,9 +309,9 @@ bool SettingsFile::save(const QVariantMap& values, QString* error) const {
     scratch.close();
 
     QString reason;
-    if (!replace(scratchPath, _path, &reason))
+    if (!replace(scratchPath, destination, &reason))
         return fail(reason);
-    QFile file(_path);
+    QFile file(destination);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != contents)
         return fail(QStringLiteral("the settings file did not read back"));
     return true;

@@ -394,6 +394,27 @@ private slots:
     }
 #endif
 
+#ifdef Q_OS_UNIX
+    // Settings kept elsewhere through a link (not made yet at the first start): a save
+    // writes the link's target, and the link stays.
+    void linkedSettingsStayALink() {
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(u"VorlaWifi.ini"_s);
+        QFile::remove(settingsPath());
+        QVERIFY(QFile::link(real, settingsPath()));
+        {
+            const auto store = open(settingsPath());
+            QVERIFY(QCoro::waitFor(store->saveVoucher(u"K7Q2-9XPM"_s)));
+            QVERIFY(QCoro::waitFor(store->saveLocale(u"mg"_s)));
+        }
+        QVERIFY(QFileInfo(settingsPath()).isSymLink());
+        QCOMPARE(open(settingsPath())->locale(), u"mg"_s);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"VorlaWifi.ini"_s});
+        QFile::remove(settingsPath());
+    }
+#endif
+
     void successfulSaveLogsNothing() {
         const auto store = open(settingsPath());
         LogCapture log;
