@@ -166,7 +166,11 @@ QCoro::Task<CommandResult> SessionController::logout() {
         co_return CommandResult{.key = QStringLiteral("logout_running")};
     _loggingOut = true;
     _publish();
+    // The controller may go (the program ending) while the logout waits for the hotspot.
+    const QPointer<SessionController> self(this);
     const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
+    if (!self)
+        co_return CommandResult{.key = result.message};
     if (result.success) {
         _voucher.clear();
         _isVoucher.reset();

@@ -130,7 +130,8 @@ Window {
                     spacing: 8
                     Label {
                         objectName: "widgetPercent"
-                        visible: text.length > 0
+                        // While last known the row says when, and the bar keeps the share.
+                        visible: text.length > 0 && !widget.lastKnown
                         text: widget.status.percentText
                         font: FluentTheme.labelLarge
                     }

@@ -6,6 +6,8 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/formatters.h"
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
@@ -390,6 +392,36 @@ private slots:
         ui.settle();
         QVERIFY(!ui.shown(QStringLiteral("disconnectDialog")));
         QCOMPARE(ui.snackBarTexts().size(), 1);
+    }
+
+    // The hotspot's pages hang while it logs out: the button shows the attempt for as long
+    // as it lasts, and neither it nor the icon's entry starts another one.
+    void logoutAgainstAHangingHotspot() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        ui.holder->repository()->hotspotLogin->requestTimeout = minutes(1);
+        ui.sim.setWebSilent(true);
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.click(QStringLiteral("disconnectConfirm")));
+        QVERIFY(ui.waitFor([&] { return ui.connectionButton(QStringLiteral("disconnecting")); }));
+        QQuickItem* busy = ui.connectionButton(QStringLiteral("disconnecting"));
+        QVERIFY(busy->property("busy").toBool());
+        QVERIFY(!busy->isEnabled());
+        QVERIFY(!ui.connectionButton(QStringLiteral("disconnect")));
+        emit DesktopShell::current()->connectionToggleRequested();
+        ui.settle();
+        QVERIFY(!ui.shown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.controller()->loggingOut());
+
+        // The hotspot cuts the connection: the logout fails, and may be tried again.
+        ui.sim.setWebSilent(false);
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->loggingOut(); }));
+        QVERIFY(ui.waitFor([&] { return ui.connectionButton(QStringLiteral("disconnect")); }));
+        QVERIFY(ui.connectionButton(QStringLiteral("disconnect"))->isEnabled());
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
     }
 
     // A member without a time limit: unlimited where the time left would be, in the hero,

@@ -9,9 +9,12 @@
 #include "ui_fixture.h"
 
 #include "core/utils/clock.h"
+#include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/status_icon.h"
 #include "providers/session_controller.h"
+#include "views/home_view.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -63,12 +66,12 @@ bool showFloatingWidget(UiFixture& ui) {
     });
 }
 
-// The notification-area icon in its three states, large and at tray size.
+// The notification-area icon in its four states, large and at tray size.
 QImage drawTrayIcons(UiFixture&) {
-    const QList<DesktopStatus::State> states{DesktopStatus::State::Connected,
-                                             DesktopStatus::State::TimeLow,
-                                             DesktopStatus::State::NotConnected};
-    QImage picture(3 * 96 + 24, 96 + 48, QImage::Format_RGB32);
+    const QList<DesktopStatus::State> states{
+        DesktopStatus::State::Connected, DesktopStatus::State::TimeLow,
+        DesktopStatus::State::LastKnown, DesktopStatus::State::NotConnected};
+    QImage picture(int(states.size()) * 96 + 24, 96 + 48, QImage::Format_RGB32);
     picture.fill(QColor(0x2b, 0x2b, 0x2b));
     QPainter painter(&picture);
     for (int i = 0; i < states.size(); ++i) {
@@ -94,6 +97,20 @@ void scrollToEnd(UiFixture& ui, const QString& list) {
 
 bool startSession(UiFixture& ui) {
     return ui.startSession();
+}
+
+// A session read, then the router switched off: the last state, and when it was read.
+bool routerGone(UiFixture& ui) {
+    if (!startSession(ui))
+        return false;
+    ui.controller()->stopPolling();
+    ui.sim.setApiRefused(true);
+    ui.sim.setWebRefused(true);
+    ui.refresh();
+    // The attempt shown, then its time.
+    return ui.waitShown(QStringLiteral("routerUnreachable")) && ui.waitFor([&] {
+        return !ui.item(QStringLiteral("retryButton"))->property("busy").toBool();
+    });
 }
 
 bool openConnectDialog(UiFixture& ui) {
@@ -147,15 +164,60 @@ QList<Shot> shots() {
          }},
         {QStringLiteral("home-api-warning"), [](UiFixture& ui) { return startSession(ui); },
          [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
-        {QStringLiteral("home-unreachable"),
+        {QStringLiteral("home-unreachable"), routerGone},
+        {QStringLiteral("home-unreachable-retrying"),
          [](UiFixture& ui) {
-             // The router switched off mid-session: the last figures, and when they were read.
+             // Retry pressed: the attempt shows for as long as the picture takes.
+             if (!routerGone(ui))
+                 return false;
+             for (HomeView* view : ui.root()->findChildren<HomeView*>())
+                 view->minimumBusy = std::chrono::minutes(1);
+             return ui.click(QStringLiteral("retryButton")) && ui.waitFor([&] {
+                 return ui.item(QStringLiteral("retryButton"))->property("busy").toBool();
+             });
+         }},
+        {QStringLiteral("home-logging-out"),
+         [](UiFixture& ui) {
+             // The hotspot's pages hang: the logout waits for its answer.
              if (!startSession(ui))
                  return false;
-             ui.sim.setApiRefused(true);
-             ui.sim.setWebRefused(true);
-             ui.refresh();
-             return ui.waitShown(QStringLiteral("routerUnreachable"));
+             ui.holder->repository()->hotspotLogin->requestTimeout = std::chrono::minutes(1);
+             ui.sim.setWebSilent(true);
+             return ui.click(ui.connectionButton(QStringLiteral("disconnect"))) &&
+                    ui.waitShown(QStringLiteral("disconnectDialog")) &&
+                    ui.click(QStringLiteral("disconnectConfirm")) &&
+                    ui.waitGone(QStringLiteral("disconnectDialog")) &&
+                    ui.waitFor([&] { return ui.controller()->loggingOut(); });
+         },
+         keepOptions,
+         [](UiFixture& ui) {
+             const QImage picture = ui.grab();
+             // The logout ends while the interface that waits for it is still there.
+             ui.sim.setWebSilent(false);
+             ui.waitFor([&] { return !ui.controller()->loggingOut(); });
+             return picture;
+         }},
+        {QStringLiteral("home-member"),
+         [](UiFixture& ui) {
+             // A member account without a time limit.
+             return ui.waitShown(QStringLiteral("emptyState")) &&
+                    QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
+                                                          QStringLiteral("demo-membre"), false))
+                        .success &&
+                    ui.waitShown(QStringLiteral("sessionHero"));
+         }},
+        {QStringLiteral("home-member-details"),
+         [](UiFixture& ui) {
+             if (!ui.waitShown(QStringLiteral("emptyState")) ||
+                 !QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
+                                                        QStringLiteral("demo-membre"), false))
+                      .success ||
+                 !ui.click(QStringLiteral("detailsToggle")) ||
+                 !ui.waitShown(QStringLiteral("sessionStatsCard")))
+                 return false;
+             ui.settle();
+             scrollToEnd(ui, QStringLiteral("homeList"));
+             return true;
          }},
         {QStringLiteral("home-unreachable-no-session"),
          [](UiFixture& ui) {
@@ -214,6 +276,9 @@ QList<Shot> shots() {
              return ui.waitShown(QStringLiteral("sessionHero")) && showFloatingWidget(ui);
          },
          keepOptions, grabFloatingWidget},
+        {QStringLiteral("floating-widget-unreachable"),
+         [](UiFixture& ui) { return routerGone(ui) && showFloatingWidget(ui); }, keepOptions,
+         grabFloatingWidget},
         {QStringLiteral("floating-widget-off"),
          [](UiFixture& ui) {
              return ui.waitShown(QStringLiteral("emptyState")) && showFloatingWidget(ui);

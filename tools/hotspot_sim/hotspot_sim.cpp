@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -112,10 +114,34 @@ bool HotspotSim::listenHttp(const QHostAddress& address, quint16 port) {
 }
 
 void HotspotSim::setWebRefused(bool refused) {
+    _silentWeb.reset();
     if (refused)
         _web.reset();
     else if (!_web && _webPort != 0)
         listenHttp(_webAddress, _webPort);
+}
+
+void HotspotSim::setWebSilent(bool silent) {
+    if (_webPort == 0 || silent == bool(_silentWeb))
+        return;
+    if (!silent) {
+        _silentWeb.reset();
+        listenHttp(_webAddress, _webPort);
+        return;
+    }
+    _web.reset();
+    auto server = std::make_unique<QTcpServer>();
+    if (!server->listen(_webAddress, _webPort)) {
+        qCDebug(lcHotspotSim).noquote()
+            << "HotspotSim.setWebSilent error: cannot listen on port" << _webPort;
+        return;
+    }
+    // Taken and kept, never read: each socket lives as long as the silent server.
+    QObject::connect(server.get(), &QTcpServer::newConnection, server.get(), [s = server.get()] {
+        while (QTcpSocket* socket = s->nextPendingConnection())
+            socket->setParent(s);
+    });
+    _silentWeb = std::move(server);
 }
 
 quint16 HotspotSim::httpPort() const {

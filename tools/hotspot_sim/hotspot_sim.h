@@ -13,6 +13,7 @@
 
 class HotspotWebServer;
 class RouterosApiServer;
+class QTcpServer;
 
 // A local stand-in for the zone's router: the hotspot's web pages and the RouterOS API,
 // both served from one state of users, profiles and sessions. The session clock only
@@ -43,6 +44,7 @@ public:
         QString loginBy;
         qint64 uptimeSeconds = 0;
         qint64 idleSeconds = 0;
+        // As the router counts: bytes-in came from the client, bytes-out went to it.
         qint64 bytesIn = 0;
         qint64 bytesOut = 0;
     };
@@ -102,6 +104,9 @@ public:
     // connection (those open are cut) until it is allowed again, on the same port.
     void setApiRefused(bool refused);
     void setWebRefused(bool refused);
+    // A hotspot whose web side hangs: connections to the pages' port are taken and never
+    // answered (those open are cut) until it answers again, on the same port.
+    void setWebSilent(bool silent);
 
     bool chapEnabled() const { return _chapEnabled; }
     bool chapHiddenFields() const { return _chapHiddenFields; }
@@ -123,7 +128,8 @@ public:
     // --- clock, traffic and sessions ---
     void advance(std::chrono::seconds step);
     qint64 clockSeconds() const { return _clockSeconds; }
-    // Counts traffic on the user's session; false when the user has none.
+    // Counts traffic on the user's session: `bytesIn` sent by the client (its upload),
+    // `bytesOut` sent to it (its download); false when the user has none.
     bool addTraffic(const QString& user, qint64 bytesIn, qint64 bytesOut);
     bool hasSession(const QString& user) const;
     std::optional<Session> session(const QString& user) const;
@@ -213,5 +219,6 @@ private:
     QList<QPair<QString, QString>> _lastLoginForm;
     QList<QStringList> _apiSentences;
     std::unique_ptr<HotspotWebServer> _web;
+    std::unique_ptr<QTcpServer> _silentWeb;
     std::unique_ptr<RouterosApiServer> _api;
 };
