@@ -1,8 +1,11 @@
 // The captive portal's login page: form action, dst and the CHAP values of its script or
-// its hidden fields, and the octal escapes of the script's strings.
+// its hidden fields, the octal escapes of the script's strings, and whether the form posts
+// to the gateway, the page decoded by the charset its answer names. fuzz_login_page.dict holds
+// the page's tokens.
 
 #include "fuzz_support.h"
 
+#include "data/sources/hotspot_http.h"
 #include "data/sources/hotspot_login.h"
 
 class HotspotLoginTest {
@@ -17,13 +20,24 @@ public:
                 *form.chapId, QStringLiteral("secret"), *form.chapChallenge);
             Fuzz::check(hashed.size() == 32, "the CHAP password is 32 hexadecimal digits");
         }
+        // A form the login would post counts as the gateway's only on its host and port.
+        static const QUrl gateway(QStringLiteral("http://127.0.0.1:8080/"));
+        if (HotspotHttp::sameOrigin(form.action, gateway))
+            Fuzz::check(form.action.scheme() == u"http" && form.action.host() == u"127.0.0.1" &&
+                            form.action.port(80) == 8080,
+                        "a form on the gateway posts to its host and port", form.action.toString());
         const QByteArray decoded = HotspotLogin::_decodeOctalEscapes(page);
         Fuzz::check(decoded.size() <= page.toUtf8().size(),
                     "escapes never make more bytes than the text has");
     }
 };
 
+// The input is the answer as the login reads it: a first line with the content type, whose
+// charset decodes the body that follows; without a line feed, a body without one (Latin-1).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    HotspotLoginTest::run(QString::fromUtf8(Fuzz::bytes(data, size)));
+    const QByteArray input = Fuzz::bytes(data, size);
+    const qsizetype lf = input.indexOf('\n');
+    const QString contentType = lf < 0 ? QString() : QString::fromLatin1(input.left(lf));
+    HotspotLoginTest::run(HotspotHttp::decode(lf < 0 ? input : input.mid(lf + 1), contentType));
     return 0;
 }
