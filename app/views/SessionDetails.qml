@@ -32,5 +32,6 @@ ColumnLayout {
         planRows: details.view.planRows
         sourceKey: details.view.sourceKey
         modeKey: details.view.modeKey
+        titleKey: details.view.lastKnown ? "last_known_state" : "session_title"
     }
 }

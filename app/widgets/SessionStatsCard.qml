@@ -13,6 +13,8 @@ Card {
     property StatRowModel planRows
     property string sourceKey: "source_html"
     property string modeKey: "user_mode_user"
+    // Not an active session while its figures are the last ones read.
+    property string titleKey: "session_title"
 
     Column {
         width: parent.width
@@ -32,7 +34,7 @@ Card {
                 objectName: "sessionTitle"
                 Layout.fillWidth: true
                 Layout.minimumWidth: Math.min(implicitWidth, card.availableWidth * 0.45)
-                text: L10n.t("session_title")
+                text: L10n.t(card.titleKey)
                 font: FluentTheme.titleSmall
                 elide: Text.ElideRight
             }

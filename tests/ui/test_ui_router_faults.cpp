@@ -63,6 +63,10 @@ private slots:
                  ui.themeColor(QStringLiteral("muted")));
         QCOMPARE(ui.text(QStringLiteral("heroTimeLeftLabel")),
                  ui.tr(QStringLiteral("time_left_at")) + readAt);
+        QVERIFY(ui.click(QStringLiteral("detailsToggle")));
+        QVERIFY(ui.waitShown(QStringLiteral("sessionStatsCard")));
+        QCOMPARE(ui.text(QStringLiteral("sessionTitle")),
+                 ui.tr(QStringLiteral("last_known_state")));
         // ... and they stand still: a minute and a half on, after another failed reading,
         // neither the time left nor the session time has moved.
         const QString uptime = ui.find(QStringLiteral("fact_uptime"))->property("value").toString();
@@ -113,6 +117,7 @@ private slots:
         QCOMPARE(ui.item(QStringLiteral("heroStateIcon"))->property("color").value<QColor>(),
                  ui.themeColor(QStringLiteral("primary")));
         QCOMPARE(ui.text(QStringLiteral("heroTimeLeftLabel")), ui.tr(QStringLiteral("time_left")));
+        QCOMPARE(ui.text(QStringLiteral("sessionTitle")), ui.tr(QStringLiteral("session_title")));
     }
 
     // Cancel ends the Wi-Fi wait at once: no message, no connect dialog, no more polling.
