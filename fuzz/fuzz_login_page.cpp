@@ -1,12 +1,13 @@
 // The captive portal's login page: form action, dst and the CHAP values of its script or
-// its hidden fields, the octal escapes of the script's strings, and whether the form posts
-// to the gateway, the page decoded by the charset its answer names. fuzz_login_page.dict holds
-// the page's tokens.
+// its hidden fields, the octal escapes of the script's strings, whether the form posts to
+// the gateway, and the reason a page answering a refused login gives; the page decoded by
+// the charset its answer names. fuzz_login_page.dict holds the page's tokens.
 
 #include "fuzz_support.h"
 
 #include "data/sources/hotspot_http.h"
 #include "data/sources/hotspot_login.h"
+#include "data/sources/hotspot_login_error.h"
 
 class HotspotLoginTest {
 public:
@@ -29,6 +30,13 @@ public:
         const QByteArray decoded = HotspotLogin::_decodeOctalEscapes(page);
         Fuzz::check(decoded.size() <= page.toUtf8().size(),
                     "escapes never make more bytes than the text has");
+        if (const auto refusal = HotspotLoginError::read(page)) {
+            Fuzz::check(!refusal->text.isEmpty() &&
+                            refusal->text.size() <= HotspotLoginError::maxTextLength,
+                        "a reason is a text of bounded length");
+        }
+        Fuzz::check(!HotspotLoginError::read(page, page),
+                    "what the page showed before the post is no reason");
     }
 };
 

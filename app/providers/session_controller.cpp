@@ -1,6 +1,7 @@
 #include "providers/session_controller.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/catalog_text.h"
 #include "core/utils/formatters.h"
 #include "core/utils/log.h"
 #include "data/repositories/hotspot_repository.h"
@@ -9,7 +10,6 @@
 #include "services/hotspot_wifi_service.h"
 #include "services/storage_service.h"
 
-#include <cmath>
 #include <exception>
 
 using namespace std::chrono;
@@ -17,6 +17,15 @@ using namespace std::chrono;
 namespace {
 bool sameSsid(const QString& a, const QString& b) {
     return a.trimmed().toLower() == b.trimmed().toLower();
+}
+
+QString userSuffix(const SessionSnapshot& snapshot) {
+    return snapshot.user && !snapshot.user->isEmpty() ? QStringLiteral(" — ") + *snapshot.user
+                                                      : QString();
+}
+
+bool sameAccount(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QVariant optionalText(const std::optional<QString>& text) {
@@ -144,6 +153,8 @@ QCoro::Task<CommandResult> SessionController::login(QString username, QString pa
     if (result.success) {
         _voucher = result.username.value_or(trimmed);
         _voucherExpired = false;
+        _voucherUsedUp = false;
+        _endWatch.reset();
         _hadSession = true;
         co_await _storage->saveVoucher(_voucher);
         _isVoucher = isVoucher;
@@ -154,11 +165,33 @@ QCoro::Task<CommandResult> SessionController::login(QString username, QString pa
             --_wifiAttempts;
         }
         co_await _refresh();
+    } else if (result.refusal && result.refusal->usedUp() && !(_snapshot && _snapshot->connected)) {
+        // The router refused the code for what it has already used: that voucher is over,
+        // and the screen says so (with the way to buy another) rather than "check the code".
+        _voucherUsedUp = true;
+        _voucherExpired = true;
+        if (_snapshot)
+            _publish();
+        else
+            co_await _refresh();
     }
     // The outcome is this login's, verified on the status page by the login service; a
     // poll tick that ran meanwhile says nothing about it.
-    co_return CommandResult{
-        .success = result.success, .message = text(result.message), .key = result.message};
+    CommandResult outcome{
+        .success = result.success,
+        .message = result.refusal ? CatalogText(result.message, {result.refusal->text}).in(_locale)
+                                  : text(result.message),
+        .key = result.message};
+    // Codes are printed in capitals; one typed otherwise is the likely reason of a refusal.
+    const bool codeRefused =
+        !result.success &&
+        (result.refusal ? result.refusal->reason == HotspotLoginRefusal::Reason::InvalidCredentials
+                        : result.message == QLatin1String("login_refused"));
+    if (codeRefused && isVoucher && trimmed != trimmed.toUpper()) {
+        outcome.key = QStringLiteral("login_case_hint");
+        outcome.message = _text("login_case_hint");
+    }
+    co_return outcome;
 }
 
 QCoro::Task<CommandResult> SessionController::logout() {
@@ -176,7 +209,7 @@ QCoro::Task<CommandResult> SessionController::logout() {
         _isVoucher.reset();
         _voucherExpired = false;
         _hadSession = false;
-        _lastExpiresAt.reset();
+        _forgetVoucherEnd();
         co_await _storage->saveVoucher(QString());
         co_await _storage->clearIsVoucher();
         co_await _refresh();
@@ -255,6 +288,7 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
             _snapshot = _sanitizeTimeLeft(reading);
             _lastReadAt = Clock::now();
             stored = _snapshot;
+            _followSessionEnd(*_lastReadAt);
             _followVoucherExpiry();
             _checkThresholdAlerts(_snapshot);
             failure = co_await _learnUser();
@@ -313,12 +347,48 @@ void SessionController::_followVoucherExpiry() {
     if (s.connected) {
         _hadSession = true;
         _voucherExpired = false;
+        _voucherUsedUp = false;
+        // An expiry read for an earlier account says nothing of this one.
+        const QString account = s.user.value_or(_voucher);
+        if (!account.isEmpty() && !(_lastExpiresFor && sameAccount(*_lastExpiresFor, account))) {
+            _lastExpiresAt.reset();
+            _lastExpiresFor = account;
+        }
         if (s.expiresAt)
             _lastExpiresAt = s.expiresAt;
+    } else if (_voucherUsedUp) {
+        _voucherExpired = true;
     } else if (_hadSession && !_voucher.isEmpty()) {
         const std::optional<QDateTime> expiry = s.expiresAt ? s.expiresAt : _lastExpiresAt;
         _voucherExpired = expiry && !(Clock::now() < *expiry);
     }
+}
+
+void SessionController::_followSessionEnd(const QDateTime& now) {
+    if (_snapshot->connected) {
+        _endWatch.sessionRead(*_snapshot, now);
+        return;
+    }
+    if (_endWatch.ranOut(now, pollInterval)) {
+        const SessionSnapshot last = *_endWatch.lastRead();
+        qCDebug(lcVorla).noquote()
+            << "SessionController: session terminée par le routeur, voucher épuisé";
+        _voucherUsedUp = true;
+        // The reading at the end itself never came: the used-up alert comes now, once.
+        if (!_alerted100) {
+            _alerted100 = true;
+            _notifications->showAlert(_text("alert_100_title"),
+                                      _text("alert_100_body") + userSuffix(last));
+        }
+    }
+    _endWatch.reset();
+}
+
+void SessionController::_forgetVoucherEnd() {
+    _lastExpiresAt.reset();
+    _lastExpiresFor.reset();
+    _voucherUsedUp = false;
+    _endWatch.reset();
 }
 
 void SessionController::startPolling() {
@@ -366,9 +436,7 @@ void SessionController::_checkThresholdAlerts(const std::optional<SessionSnapsho
     }
     const std::optional<Duration> left = snapshot->effectiveTimeLeft(Clock::now());
     const std::optional<double> percent = snapshot->usagePercent();
-    const QString userSuffix = snapshot->user && !snapshot->user->isEmpty()
-                                   ? QStringLiteral(" — ") + *snapshot->user
-                                   : QString();
+    const QString suffix = userSuffix(*snapshot);
     constexpr Duration expiryWindow = seconds(600);
 
     if (left && *left > expiryWindow)
@@ -383,12 +451,13 @@ void SessionController::_checkThresholdAlerts(const std::optional<SessionSnapsho
     if (!_alerted50 && *percent >= 50.0) {
         _alerted50 = true;
         _notifications->showAlert(_text("alert_50_title"),
-                                  _text("alert_50_body") + Formatters::clock(left) + userSuffix);
+                                  _text("alert_50_body") + Formatters::clock(left) + suffix);
     }
-    // Rounded to the nearest whole number, halves away from zero: 99.5 counts as 100.
-    if (!_alerted100 && std::round(*percent) >= 100.0) {
+    // The true share: a rounded 100 % comes seconds before the end, which the router's
+    // removal of the session marks (see _followSessionEnd).
+    if (!_alerted100 && *percent >= 100.0) {
         _alerted100 = true;
-        _notifications->showAlert(_text("alert_100_title"), _text("alert_100_body") + userSuffix);
+        _notifications->showAlert(_text("alert_100_title"), _text("alert_100_body") + suffix);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/models/zone_config.h"
 #include "providers/command_result.h"
 #include "providers/network_model.h"
+#include "providers/session_end_watch.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
@@ -84,6 +85,8 @@ public:
     bool loading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
     const std::optional<QString>& apiWarning() const { return _apiWarning; }
+    // The remembered voucher is past its expiry date, or it was used up (its session ran
+    // out, or the router refused it for its time or traffic limit).
     bool voucherExpired() const { return _voucherExpired; }
     // The latest refresh reached neither the router's API nor its status page; `snapshot`
     // is then the last reading that did, taken at `lastReadAt`.
@@ -173,6 +176,11 @@ private:
     SessionSnapshot _sanitizeTimeLeft(const SessionSnapshot& reading);
     void _checkThresholdAlerts(const std::optional<SessionSnapshot>& snapshot);
     void _followVoucherExpiry();
+    // A reading without the session that the last one showed with (almost) nothing left:
+    // the voucher ran out between the two.
+    void _followSessionEnd(const QDateTime& now);
+    // The expiry and the end remembered belong to one account: another one starts afresh.
+    void _forgetVoucherEnd();
     QVariant lastReadAtVariant() const;
     void _onPollTick();
     QCoro::Task<std::optional<SessionSnapshot>> _refresh();
@@ -249,4 +257,8 @@ private:
     bool _alertedExpiry = false;
     bool _hadSession = false;
     std::optional<QDateTime> _lastExpiresAt;
+    // The user `_lastExpiresAt` was read for.
+    std::optional<QString> _lastExpiresFor;
+    bool _voucherUsedUp = false;
+    SessionEndWatch _endWatch;
 };

@@ -11,8 +11,12 @@ Card {
     property bool expired: false
     // Off while the router cannot be reached: then nobody knows there is no session.
     property bool showHint: true
+    // A purchase page to offer: once the voucher is over, buying one is the way on.
+    property bool canBuy: false
+    readonly property bool buyFirst: expired && canBuy
     signal connectRequested()
     signal scanRequested()
+    signal buyRequested()
 
     ColumnLayout {
         width: parent.width
@@ -35,6 +39,25 @@ Card {
         }
         ConnectionActionButton {
             Layout.fillWidth: true
+            visible: empty.buyFirst
+            glyph: "shopping_bag"
+            text: L10n.t("buy")
+            onClicked: empty.buyRequested()
+        }
+        ConnectionActionButton {
+            Layout.fillWidth: true
+            visible: !empty.buyFirst
+            glyph: "wifi_password"
+            text: L10n.t("connect")
+            onClicked: empty.connectRequested()
+        }
+        // With buying first, connecting (with a new code) comes second.
+        Button {
+            objectName: "connectSecondButton"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 48
+            visible: empty.buyFirst
+            outlined: true
             glyph: "wifi_password"
             text: L10n.t("connect")
             onClicked: empty.connectRequested()

@@ -112,8 +112,10 @@ Page {
                     Layout.fillWidth: true
                     showHint: !homeView.routerUnreachable
                     expired: SessionController.voucherExpired
+                    canBuy: homeView.showPurchase
                     onConnectRequested: screen.toggleConnection(false)
                     onScanRequested: screen.scanTicket()
+                    onBuyRequested: screen.openPurchase()
                 }
             }
         }

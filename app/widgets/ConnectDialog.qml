@@ -65,6 +65,13 @@ Dialog {
             finish(true);
             return;
         }
+        // A used-up voucher is no typing mistake: the home screen takes over, with its
+        // expired state and the way to buy another.
+        if (result.key === "login_uptime_limit" || result.key === "login_traffic_limit") {
+            Navigator.showSnackBar(result.message);
+            finish(false);
+            return;
+        }
         busy = false;
         error = result.message;
         hasError = true;

@@ -1,4 +1,5 @@
 #include "controller_stack.h"
+#include "core/localization/app_localizations.h"
 #include "fake_netsh_fixture.h"
 #include "hotspot_sim.h"
 #include "log_capture.h"
@@ -11,6 +12,7 @@ using namespace std::chrono;
 namespace {
 const QString kHalf = QStringLiteral("50 % du temps de connexion consommé");
 const QString kExpiry = QStringLiteral("Expiration imminente");
+const QString kUsedUp = QStringLiteral("Temps de connexion épuisé");
 
 ZoneConfig simZone(const HotspotSim& sim) {
     ZoneConfig zone = ZoneConfig::shipped();
@@ -18,6 +20,14 @@ ZoneConfig simZone(const HotspotSim& sim) {
     zone.apiPort = QString::number(sim.apiPort());
     zone.apiPassword = QStringLiteral("api-secret");
     return zone;
+}
+
+// The program's clock follows the simulator's, from a fixed start.
+void followSimClock(const HotspotSim& sim) {
+    const HotspotSim* router = &sim;
+    Clock::setNowFunction([router] {
+        return QDateTime(QDate(2030, 1, 1), QTime(12, 0)).addSecs(router->clockSeconds());
+    });
 }
 
 void startSim(HotspotSim& sim) {
@@ -278,6 +288,198 @@ private slots:
         QCoro::waitFor(c.refresh());
         QVERIFY(!c.routerUnreachable());
         QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt.addSecs(60)));
+    }
+
+    // The router removes a session the moment its voucher runs out, so no reading shows the
+    // end: a session read with less left than the time until the next reading, and gone at
+    // that reading, ran out. The used-up alert comes then, once, and the expired state.
+    void voucherRunsOutBetweenReadings_data() {
+        QTest::addColumn<int>("lastLeft");  // seconds left at the last reading with a session
+        QTest::addColumn<int>("gap");       // seconds to the next reading
+        QTest::addColumn<bool>("byRouter"); // else an administrator ends the session
+        QTest::addColumn<bool>("usedUp");
+        QTest::newRow("a rounded 100 % at the last reading") << 3 << 15 << true << true;
+        QTest::newRow("less than a poll left") << 14 << 15 << true << true;
+        QTest::newRow("a late reading") << 40 << 45 << true << true;
+        QTest::newRow("ended early by the router's owner") << 120 << 15 << false << false;
+    }
+    void voucherRunsOutBetweenReadings() {
+        QFETCH(int, lastLeft);
+        QFETCH(int, gap);
+        QFETCH(bool, byRouter);
+        QFETCH(bool, usedUp);
+        HotspotSim sim;
+        startSim(sim);
+        HotspotSim::User voucher =
+            HotspotSim::User::voucher(QStringLiteral("VC-0011"), QStringLiteral("hour"));
+        voucher.limitUptimeSeconds = 660;
+        voucher.comment = QStringLiteral("jan/15/2030 10:30:00");
+        sim.addUser(voucher);
+        followSimClock(sim);
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true))
+                    .success);
+
+        sim.advance(seconds(660 - lastLeft));
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.snapshot()->connected);
+        QCOMPARE(c.snapshot()->sessionTimeLeft, std::optional<Duration>(seconds(lastLeft)));
+        QVERIFY(!stack.alerts.titles.contains(kUsedUp));
+
+        if (!byRouter)
+            sim.endSession(QStringLiteral("VC-0011"));
+        sim.advance(seconds(gap));
+        QVERIFY(!sim.hasSession(QStringLiteral("VC-0011")));
+        QCoro::waitFor(c.refresh());
+        QVERIFY(!c.snapshot()->connected);
+        QCOMPARE(c.voucherExpired(), usedUp);
+        QCOMPARE(stack.alerts.titles.count(kUsedUp), usedUp ? 1 : 0);
+        if (usedUp)
+            QCOMPARE(stack.alerts.bodies.last(),
+                     QStringLiteral("La session hotspot va se terminer. — VC-0011"));
+
+        // The next reading changes neither; a login with the same code is refused for its
+        // uptime and keeps the expired state.
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.voucherExpired(), usedUp);
+        QCOMPARE(stack.alerts.titles.count(kUsedUp), usedUp ? 1 : 0);
+        if (!usedUp)
+            return;
+        const CommandResult again =
+            QCoro::waitFor(c.login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true));
+        QCOMPARE(again.key, QStringLiteral("login_uptime_limit"));
+        QVERIFY(c.voucherExpired());
+    }
+
+    // Data runs out the same way: the last reading had less left than the traffic seen
+    // between the two readings before would use in the time to the next one.
+    void dataRunsOutBetweenReadings() {
+        HotspotSim sim;
+        startSim(sim);
+        sim.addProfile({QStringLiteral("open"), QString()});
+        HotspotSim::User voucher =
+            HotspotSim::User::voucher(QStringLiteral("VC-DATA"), QStringLiteral("open"));
+        voucher.limitBytesTotal = 10'000'000;
+        sim.addUser(voucher);
+        followSimClock(sim);
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-DATA"), QStringLiteral("VC-DATA"), true))
+                    .success);
+        for (int reading = 0; reading < 2; ++reading) {
+            QVERIFY(sim.addTraffic(QStringLiteral("VC-DATA"), 400'000, 3'600'000));
+            sim.advance(15s);
+            QCoro::waitFor(c.refresh());
+            QVERIFY(c.snapshot()->connected);
+        }
+        QVERIFY(sim.addTraffic(QStringLiteral("VC-DATA"), 0, 2'000'000)); // the router ends it
+        QVERIFY(!sim.hasSession(QStringLiteral("VC-DATA")));
+        sim.advance(15s);
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.voucherExpired());
+        QCOMPARE(stack.alerts.titles.count(kUsedUp), 1);
+    }
+
+    // A refused login says why, in the interface's language; a used-up voucher leads to the
+    // expired state, and a code typed in lower case is told that case matters.
+    void refusedLoginSaysWhy_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("isVoucher");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("expired");
+        QTest::newRow("voucher in lower case") << "vc-2041"
+                                               << "vc-2041" << true << "login_case_hint" << false;
+        QTest::newRow("unknown voucher") << "VC-9999"
+                                         << "VC-9999" << true << "login_invalid" << false;
+        QTest::newRow("member, wrong password") << "member"
+                                                << "wrong" << false << "login_invalid" << false;
+        QTest::newRow("voucher used up") << "VC-USED"
+                                         << "VC-USED" << true << "login_uptime_limit" << true;
+        QTest::newRow("voucher data used up") << "VC-FULL"
+                                              << "VC-FULL" << true << "login_traffic_limit" << true;
+        QTest::newRow("voucher in use elsewhere")
+            << "VC-2041"
+            << "VC-2041" << true << "login_session_limit" << false;
+    }
+    void refusedLoginSaysWhy() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, isVoucher);
+        QFETCH(QString, key);
+        QFETCH(bool, expired);
+        HotspotSim sim;
+        startSim(sim);
+        sim.addUser({QStringLiteral("member"), QStringLiteral("pw")});
+        HotspotSim::User used = HotspotSim::User::voucher(QStringLiteral("VC-USED"));
+        used.limitUptimeSeconds = 60;
+        sim.addUser(used);
+        HotspotSim::User full = HotspotSim::User::voucher(QStringLiteral("VC-FULL"));
+        full.limitBytesTotal = 1000;
+        sim.addUser(full);
+        const QHostAddress elsewhere(QStringLiteral("127.0.0.5"));
+        QVERIFY(sim.openSession(QStringLiteral("VC-USED"), elsewhere));
+        sim.advance(60s);
+        QVERIFY(sim.openSession(QStringLiteral("VC-FULL"), elsewhere));
+        QVERIFY(sim.addTraffic(QStringLiteral("VC-FULL"), 1000, 0));
+        QVERIFY(sim.openSession(QStringLiteral("VC-2041"), elsewhere));
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+
+        const CommandResult result = QCoro::waitFor(c.login(user, password, isVoucher));
+        QVERIFY(!result.success);
+        QCOMPARE(result.key, key);
+        QCOMPARE(result.message, AppLocalizations::translate(QStringLiteral("fr"), key));
+        QCOMPARE(c.voucherExpired(), expired);
+        // The expired state has a reading to stand on (before any other, one is taken), and
+        // holds at the next one.
+        QCOMPARE(c.snapshot().has_value(), expired);
+        QCoro::waitFor(c.refresh());
+        QCOMPARE(c.voucherExpired(), expired);
+        QCOMPARE(c.voucher(), QString());
+    }
+
+    // The expiry remembered for one account is not another's: a member or a new voucher
+    // whose session ends after an expired voucher is not shown expired.
+    void expiryOfAnEarlierVoucherIsNotInherited_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("isVoucher");
+        QTest::newRow("a member") << "member" << false;
+        QTest::newRow("a new voucher") << "VC-NEW" << true;
+    }
+    void expiryOfAnEarlierVoucherIsNotInherited() {
+        QFETCH(QString, next);
+        QFETCH(bool, isVoucher);
+        HotspotSim sim;
+        startSim(sim);
+        sim.addUser({QStringLiteral("member"), QStringLiteral("VC-NEW")});
+        sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-NEW")));
+        ZoneConfig zone = simZone(sim);
+        zone.networks.clear();
+        ControllerStack stack(zone);
+        SessionController& c = *stack.controller;
+        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
+        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-2041"), QStringLiteral("VC-2041"), true))
+                    .success);
+        sim.endSession(QStringLiteral("VC-2041"));
+        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 31)); });
+        QCoro::waitFor(c.refresh());
+        QVERIFY(c.voucherExpired());
+
+        QVERIFY(QCoro::waitFor(c.login(next, QStringLiteral("VC-NEW"), isVoucher)).success);
+        QVERIFY(!c.voucherExpired());
+        QVERIFY(!c.snapshot()->expiresAt);
+        sim.endSession(next);
+        QCoro::waitFor(c.refresh());
+        QVERIFY(!c.snapshot()->connected);
+        QVERIFY(!c.voucherExpired());
     }
 };
 

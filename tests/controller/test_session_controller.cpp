@@ -294,14 +294,23 @@ private slots:
         QTest::newRow("50 % raises the half alert once")
             << Readings{{3000, 3000}, {3100, 2900}} << QStringList{half};
         QTest::newRow("99.4 % is not used up") << Readings{{109340, 660}} << QStringList{half};
-        QTest::newRow("99.5 % is used up") << Readings{{199000, 1000}} << QStringList{half, usedUp};
+        // The rounded share would say 100 % seconds before the end: the true one decides.
+        QTest::newRow("99.5 % is not used up yet") << Readings{{199000, 1000}} << QStringList{half};
         QTest::newRow("first reading at 100 % raises half then used up")
             << Readings{{1000, 0}} << QStringList{half, usedUp};
         QTest::newRow("600 s raises expiry once, 601 s resets it")
             << Readings{{10, 700}, {20, 600}, {30, 300}, {40, 601}, {50, 600}}
             << QStringList{expiry, expiry};
-        QTest::newRow("one reading raises expiry, half and used up in order")
-            << Readings{{119400, 300}} << QStringList{expiry, half, usedUp};
+        QTest::newRow("one reading raises expiry and half in order")
+            << Readings{{119400, 300}} << QStringList{expiry, half};
+        // The router ends the session at its limit, so no reading shows it used up: gone
+        // after a reading with less left than a poll, it ran out.
+        QTest::newRow("gone with less than a poll left is used up")
+            << Readings{{990, 10}, {-1, 0}} << QStringList{expiry, half, usedUp};
+        QTest::newRow("gone with more than a poll left is not")
+            << Readings{{980, 20}, {-1, 0}} << QStringList{expiry, half};
+        QTest::newRow("used up raised once")
+            << Readings{{1000, 0}, {-1, 0}} << QStringList{half, usedUp};
         QTest::newRow("no time at all raises nothing") << Readings{{0, 0}} << QStringList{};
         QTest::newRow("a reading without session resets every latch")
             << Readings{{3000, 3000}, {-1, 0}, {3010, 2990}} << QStringList{half, half};

@@ -118,6 +118,8 @@ void TestSimFormats::configErrorsChangeNothing_data() {
     QTest::newRow("session of nobody")
         << QByteArray(R"({"identity":"x","sessions":[{"user":"b"}]})");
     QTest::newRow("half an account") << QByteArray(R"({"identity":"x","api":{"user":"u"}})");
+    QTest::newRow("profile shared by nobody")
+        << QByteArray(R"({"identity":"x","profiles":[{"name":"p","sharedUsers":0}]})");
 }
 
 void TestSimFormats::configErrorsChangeNothing() {

@@ -57,6 +57,9 @@ private slots:
     void logoutEndsTheSession();
     void sessionEndsAtItsLimits();
     void uptimeAddsUpAcrossSessions();
+    void refusalsSayWhyInTheTemplatesErrorPlace_data();
+    void refusalsSayWhyInTheTemplatesErrorPlace();
+    void sharedProfileTakesMoreSessions();
 
 private:
     QUrl url(const QString& path) const {
@@ -330,6 +333,75 @@ void TestSimWeb::uptimeAddsUpAcrossSessions() {
     const HotspotSim::Session session = *_sim->session(QStringLiteral("HOUR"));
     QCOMPARE(session.uptimeSeconds, qint64(0));
     QCOMPARE(_sim->sessionTimeLeft(session), std::optional<qint64>(2400));
+}
+
+// The router writes its error text where the standard template shows $(error); a profile
+// shares one session per user unless it says otherwise.
+void TestSimWeb::refusalsSayWhyInTheTemplatesErrorPlace_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("wrong password") << "rindra"
+                                    << "wrong"
+                                    << "invalid username or password";
+    QTest::newRow("unknown user") << "nobody"
+                                  << "x"
+                                  << "invalid username or password";
+    QTest::newRow("time used up") << "HOUR"
+                                  << "HOUR"
+                                  << "user HOUR has reached uptime limit";
+    QTest::newRow("data used up") << "SMALL"
+                                  << "SMALL"
+                                  << "user SMALL has reached traffic limit";
+    QTest::newRow("session elsewhere") << "VXKQTP"
+                                       << "VXKQTP"
+                                       << "no more sessions are allowed for user VXKQTP";
+}
+
+void TestSimWeb::refusalsSayWhyInTheTemplatesErrorPlace() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    HotspotSim::User hour = HotspotSim::User::voucher(QStringLiteral("HOUR"));
+    hour.limitUptimeSeconds = 60;
+    HotspotSim::User small = HotspotSim::User::voucher(QStringLiteral("SMALL"));
+    small.limitBytesTotal = 1000;
+    _sim->addUser(hour);
+    _sim->addUser(small);
+    QVERIFY(_sim->openSession(QStringLiteral("HOUR"), QHostAddress(QStringLiteral("127.0.0.2"))));
+    _sim->advance(std::chrono::seconds(60));
+    QVERIFY(_sim->openSession(QStringLiteral("SMALL"), QHostAddress(QStringLiteral("127.0.0.3"))));
+    QVERIFY(_sim->addTraffic(QStringLiteral("SMALL"), 1000, 0));
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP"), QHostAddress(QStringLiteral("127.0.0.4"))));
+
+    const HttpReply reply = chapLogin(user, password);
+    QCOMPARE(reply.status, 200);
+    const QString page = QString::fromUtf8(reply.body);
+    QVERIFY2(page.contains(QStringLiteral(R"(<div style="color: #FF8080; font-size: 9px">)") +
+                           error + QStringLiteral("</div>")),
+             qPrintable(page));
+    QVERIFY(!_sim->sessionAt(QHostAddress::LocalHost));
+
+    // The page before any post shows no error.
+    QVERIFY(!httpGet(*_network, url(QStringLiteral("/login"))).body.contains("#FF8080"));
+}
+
+void TestSimWeb::sharedProfileTakesMoreSessions() {
+    QVERIFY(_sim->loadJson(R"({"identity": "z", "chap": false,
+        "profiles": [{"name": "family", "sharedUsers": 2}],
+        "users": [{"name": "FAM", "voucher": true, "profile": "family"}]})"));
+    QVERIFY(_sim->openSession(QStringLiteral("FAM"), QHostAddress(QStringLiteral("127.0.0.2"))));
+    QCOMPARE(httpPost(*_network, url(QStringLiteral("/login")),
+                      form(QStringLiteral("FAM"), QStringLiteral("FAM")))
+                 .status,
+             302);
+    QCOMPARE(_sim->sessions().size(), 2);
+    // A third device is one too many.
+    QVERIFY(_sim->openSession(QStringLiteral("FAM"), QHostAddress(QStringLiteral("127.0.0.3"))));
+    _sim->endSessionAt(QHostAddress::LocalHost);
+    QVERIFY(httpPost(*_network, url(QStringLiteral("/login")),
+                     form(QStringLiteral("FAM"), QStringLiteral("FAM")))
+                .body.contains("no more sessions are allowed for user FAM"));
 }
 
 QTEST_GUILESS_MAIN(TestSimWeb)

@@ -52,6 +52,7 @@ private slots:
     void logoutRedirectOffTheGatewayNotFollowed();
     void sessionSeenAtTheThirdCheck();
     void noSessionAfterThreeChecks();
+    void refusalInTheRoutersOwnWords();
     void serviceGoneDuringTheCheck();
     void requestFailures_data();
     void requestFailures();
@@ -323,6 +324,36 @@ void HotspotLoginTest::noSessionAfterThreeChecks() {
     for (const QString& line : log.lines()) {
         QVERIFY2(!line.contains(kUser) && !line.contains(kPassword), qPrintable(line));
     }
+}
+
+// The page answering the post says why in words the service has no key for: the result
+// carries them for the screen; a text the page showed before the post is no reason.
+void HotspotLoginTest::refusalInTheRoutersOwnWords() {
+    PageServer server;
+    QVERIFY(server.listen());
+    const QByteArray form = R"(<form name="sendin" action="/login"></form>
+<div class="error">Assistance : 034 00 000 00</div>)";
+    server.on(QStringLiteral("/login"), [form](const PageServer::Request& request) {
+        if (request.method == "GET")
+            return PageServer::Reply{200, form};
+        return PageServer::Reply{
+            200, form + R"(<div style="color: #FF8080">RADIUS server is not responding</div>)"};
+    });
+    server.redirect(QStringLiteral("/status"), "/login");
+
+    HotspotStatusParser status(&_http);
+    HotspotLogin login(&_http, &status);
+    login.verifyPause = 1ms;
+    const HotspotLoginResult result =
+        QCoro::waitFor(login.login(server.gateway(), kUser, kPassword));
+
+    QCOMPARE(result,
+             (HotspotLoginResult{false, std::nullopt, QStringLiteral("login_refused_reason"),
+                                 HotspotLoginRefusal{HotspotLoginRefusal::Reason::Other,
+                                                     QStringLiteral("RADIUS server is not "
+                                                                    "responding")}}));
+    // Still verified on the status page: the page's word alone does not decide.
+    QCOMPARE(server.count(QStringLiteral("/status")), 3);
 }
 
 // The service may go while a login waits to check the session (the program quits): the

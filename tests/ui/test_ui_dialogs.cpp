@@ -198,10 +198,34 @@ private slots:
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitShown(QStringLiteral("connectError"), 10000));
         const QString expected =
-            AppLocalizations::translate(locale, QStringLiteral("login_refused"));
+            AppLocalizations::translate(locale, QStringLiteral("login_invalid"));
         QVERIFY(expected !=
-                AppLocalizations::translate(QStringLiteral("fr"), QStringLiteral("login_refused")));
+                AppLocalizations::translate(QStringLiteral("fr"), QStringLiteral("login_invalid")));
         QCOMPARE(ui.text(QStringLiteral("connectError")), expected);
+    }
+
+    // A code refused by the router: why, in the dialog, which stays open for another try;
+    // a code typed in lower case is told that case matters.
+    void refusedCodeSaysWhy_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("unknown code") << "VXZZZZ"
+                                      << "login_invalid";
+        QTest::newRow("typed in lower case") << "vxkqtp"
+                                             << "login_case_hint";
+    }
+    void refusedCodeSaysWhy() {
+        QFETCH(QString, code);
+        QFETCH(QString, key);
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        ui.typeText(code);
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitShown(QStringLiteral("connectError"), 10000));
+        QCOMPARE(ui.text(QStringLiteral("connectError")), ui.tr(key));
+        QVERIFY(ui.shown(QStringLiteral("connectDialog")));
+        QVERIFY(!ui.controller()->voucherExpired());
     }
 
     void voucherTypedWithSpacesAroundLogsIn() {

@@ -190,9 +190,66 @@ private slots:
                  ui.themeColor(QStringLiteral("error")));
         QCOMPARE(ui.item(QStringLiteral("emptyIcon"))->property("name").toString(),
                  QStringLiteral("event_busy"));
-        // The expired form still offers both ways in.
-        QVERIFY(ui.connectionButton(QStringLiteral("connect")));
+        // Buying is the way on, first and filled; connecting with a new code and reading a
+        // ticket still come after it.
+        QQuickItem* buy = ui.connectionButton(QStringLiteral("buy"));
+        QVERIFY(buy && buy->isVisible());
+        QVERIFY(!ui.connectionButton(QStringLiteral("connect"))->isVisible());
+        QVERIFY(ui.shown(QStringLiteral("connectSecondButton")));
         QVERIFY(ui.shown(QStringLiteral("scanTicketButton")));
+        QVERIFY(buy->mapToScene(QPointF()).y() <
+                ui.item(QStringLiteral("connectSecondButton"))->mapToScene(QPointF()).y());
+        QList<QUrl> launched;
+        UrlLauncher::setLaunchFunction([&](const QUrl& url) {
+            launched.append(url);
+            return true;
+        });
+        QVERIFY(ui.click(buy));
+        QVERIFY(ui.waitFor([&] { return launched.size() == 1; }));
+        QCOMPARE(launched[0], QUrl(ui.zone().purchaseUrl));
+        QVERIFY(ui.click(QStringLiteral("connectSecondButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("voucherField")));
+    }
+
+    // The demo's 11-minute voucher runs out between two readings: the router removes the
+    // session, and the next reading brings the used-up alert and the expired state.
+    void voucherRunsOutOnScreen() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QVERIFY(ui.waitIdle());
+        const QString code = QStringLiteral("VXMNTE");
+        QVERIFY(QCoro::waitFor(ui.controller()->login(code, code, true)).success);
+        QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
+        ui.sim.advance(seconds(660 - 6));
+        ui.refresh();
+        QVERIFY(ui.controller()->snapshot()->connected);
+        ui.sim.advance(seconds(15));
+        QVERIFY(!ui.sim.hasSession(code));
+        ui.refresh();
+        QVERIFY(ui.waitShown(QStringLiteral("statusBanner")));
+        QTRY_COMPARE(ui.text(QStringLiteral("statusTitle")), ui.tr(QStringLiteral("expired")));
+        QVERIFY(ui.connectionButton(QStringLiteral("buy"))->isVisible());
+        QVERIFY(ui.controller()->voucherExpired());
+    }
+
+    // The same code tried again: the dialog gives way to the expired state, and says why.
+    void usedUpCodeLeadsToTheExpiredState() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        const QString code = QStringLiteral("VXMNTE");
+        QVERIFY(ui.sim.openSession(code, QHostAddress(QStringLiteral("127.0.0.9"))));
+        ui.sim.advance(seconds(660));
+        QVERIFY(!ui.sim.hasSession(code));
+        QVERIFY(ui.openConnectDialog());
+        ui.typeText(code);
+        ui.pressKey(Qt::Key_Return);
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
+        QVERIFY(ui.waitFor([&] { return !ui.snackBarTexts().isEmpty(); }));
+        QCOMPARE(ui.snackBarTexts().last(), ui.tr(QStringLiteral("login_uptime_limit")));
+        QTRY_COMPARE(ui.text(QStringLiteral("statusTitle")), ui.tr(QStringLiteral("expired")));
+        QVERIFY(ui.connectionButton(QStringLiteral("buy"))->isVisible());
     }
 
     void apiWarningOnlyForStatusPageFigures() {

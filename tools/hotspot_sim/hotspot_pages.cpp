@@ -91,8 +91,10 @@ QByteArray login(const LoginPage& page) {
                            "<p><input type=\"submit\" value=\"Se connecter\"></p>\n"
                            "</form>\n")
                 .arg(onSubmit, dst, chapFields, escaped(page.username));
+    // Where the router's standard template writes $(error).
     if (!page.error.isEmpty())
-        html += QStringLiteral("<p class=\"error\">%1</p>\n").arg(escaped(page.error));
+        html += QStringLiteral("<br /><div style=\"color: #FF8080; font-size: 9px\">%1</div>\n")
+                    .arg(escaped(page.error));
     html += QStringLiteral("</body>\n</html>\n");
     return html.toUtf8();
 }

@@ -345,7 +345,9 @@ QString HotspotSim::webLogin(const QHostAddress& address, const QString& usernam
         }
         loginBy = QStringLiteral("http-pap");
     }
-    const QString limit = _limitReached(*record);
+    QString limit = _limitReached(*record);
+    if (limit.isEmpty())
+        limit = _sessionLimitReached(*record, address);
     if (!limit.isEmpty()) {
         qCDebug(lcHotspotSim).noquote() << "HotspotSim.webLogin refused:" << limit;
         return limit;
@@ -439,7 +441,7 @@ QList<HotspotSim::ApiRow> HotspotSim::profileRows() const {
                    {QStringLiteral("name"), profile.name}};
         if (!profile.rateLimit.isEmpty())
             row.append({QStringLiteral("rate-limit"), profile.rateLimit});
-        row.append({QStringLiteral("shared-users"), QStringLiteral("1")});
+        row.append({QStringLiteral("shared-users"), QString::number(profile.sharedUsers)});
         rows.append(row);
     }
     return rows;
@@ -517,6 +519,23 @@ QString HotspotSim::_limitReached(const UserRecord& user) const {
     if (user.user.limitBytesTotal && _totalBytes(user) >= *user.user.limitBytesTotal)
         return QStringLiteral("user %1 has reached traffic limit").arg(user.user.name);
     return QString();
+}
+
+QString HotspotSim::_sessionLimitReached(const UserRecord& user,
+                                         const QHostAddress& address) const {
+    int shared = 1;
+    for (const Profile& profile : _profiles) {
+        if (profile.name == user.user.profile)
+            shared = profile.sharedUsers;
+    }
+    // A session at the same address is the one a new login replaces, not another one.
+    const QHostAddress where = _normalized(address);
+    int elsewhere = 0;
+    for (const Session& session : _sessions)
+        elsewhere += session.user == user.user.name && session.address != where;
+    if (elsewhere < shared)
+        return QString();
+    return QStringLiteral("no more sessions are allowed for user %1").arg(user.user.name);
 }
 
 void HotspotSim::_endSessionAt(int index, const QString& reason) {

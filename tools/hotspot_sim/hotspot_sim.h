@@ -35,6 +35,8 @@ public:
     struct Profile {
         QString name;
         QString rateLimit;
+        // How many sessions one user of the profile may have at a time.
+        int sharedUsers = 1;
     };
     struct Session {
         QString id;
@@ -82,8 +84,8 @@ public:
 
     // --- configuration ---
     // Keys: identity, chap, chapHiddenFields, api {user, password, legacyLogin,
-    // emptyReplyStyle}, profiles [{name, rateLimit}], users [{name, password | voucher,
-    // profile, limitUptime, limitBytesTotal, comment | expiresIn}], sessions [{user,
+    // emptyReplyStyle}, profiles [{name, rateLimit, sharedUsers}], users [{name, password |
+    // voucher, profile, limitUptime, limitBytesTotal, comment | expiresIn}], sessions [{user,
     // address, loginBy, uptime, bytesIn, bytesOut}]. Nothing changes when it fails.
     bool loadJson(const QByteArray& json, QString* error = nullptr);
     bool loadJsonFile(const QString& path, QString* error = nullptr);
@@ -149,7 +151,9 @@ public:
     Challenge issueChallenge(const QHostAddress& address);
     std::optional<Challenge> lastChallenge(const QHostAddress& address) const;
     // Checks a posted login (the CHAP hash, or the plain password when CHAP is off) and
-    // opens the session; the router's error text when refused, empty on success.
+    // opens the session; the router's error text when refused, empty on success: "invalid
+    // username or password", "user X has reached uptime limit" (or traffic limit), "no more
+    // sessions are allowed for user X" (as many sessions elsewhere as the profile shares).
     QString webLogin(const QHostAddress& address, const QString& username, const QString& password);
     // The fields of the last posted login form in their order, the password masked.
     QList<QPair<QString, QString>> lastLoginForm() const { return _lastLoginForm; }
@@ -190,6 +194,9 @@ private:
     qint64 _totalBytes(const UserRecord& user) const;
     // The error text of a user who may not log in now, empty when they may.
     QString _limitReached(const UserRecord& user) const;
+    // The error text of a user whose profile allows no further session besides the one at
+    // `address`, empty when it does.
+    QString _sessionLimitReached(const UserRecord& user, const QHostAddress& address) const;
     void _endSessionAt(int index, const QString& reason);
     void _endSessionsAtLimit();
     static QHostAddress _normalized(const QHostAddress& address);

@@ -87,6 +87,13 @@ bool HotspotSim::loadJson(const QByteArray& json, QString* error) {
                         entry.value(QLatin1String("rateLimit")).toString()};
         if (profile.name.isEmpty())
             return fail(QStringLiteral("profiles[%1] has no name").arg(i));
+        if (entry.contains(QLatin1String("sharedUsers"))) {
+            const int shared = entry.value(QLatin1String("sharedUsers")).toInt(-1);
+            if (shared < 1)
+                return fail(
+                    QStringLiteral("profiles[%1].sharedUsers is not a number from 1").arg(i));
+            profile.sharedUsers = shared;
+        }
         profiles.append(profile);
     }
 

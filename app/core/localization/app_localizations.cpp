@@ -57,6 +57,18 @@ constexpr Entry kFrench[] = {
     {u"login_off_gateway",
      u"Connexion refusée : la page de connexion envoie vers une autre adresse que la passerelle "
      u"du hotspot. Le code n'a pas été envoyé."},
+    {u"login_invalid", u"Connexion refusée par le hotspot : identifiant ou mot de passe invalide. "
+                       u"Vérifiez la saisie, puis réessayez."},
+    {u"login_uptime_limit", u"Ce voucher est épuisé : tout son temps de connexion a été utilisé. "
+                            u"Achetez-en un nouveau pour vous reconnecter."},
+    {u"login_traffic_limit", u"Ce voucher est épuisé : tout son volume de données a été utilisé. "
+                             u"Achetez-en un nouveau pour vous reconnecter."},
+    {u"login_session_limit", u"Ce compte est déjà connecté sur un autre appareil et le hotspot "
+                             u"n'accepte pas d'autre session. Déconnectez l'autre appareil, puis "
+                             u"réessayez."},
+    {u"login_refused_reason", u"Connexion refusée par le hotspot : « %1 »"},
+    {u"login_case_hint", u"Code refusé. Les majuscules et les minuscules comptent : saisissez le "
+                         u"code exactement comme sur le ticket."},
     {u"logout_failed",
      u"Impossible de se déconnecter. Vérifiez votre connexion WiFi, puis réessayez."},
     {u"logout_refused", u"La déconnexion a échoué. Réessayez dans quelques instants."},
@@ -292,6 +304,18 @@ constexpr Entry kEnglish[] = {
     {u"login_refused", u"Login refused. Check the code or username you entered, then try again."},
     {u"login_off_gateway", u"Login refused: the login page points to an address other than the "
                            u"hotspot's gateway. The code was not sent."},
+    {u"login_invalid", u"The hotspot refused the login: invalid username or password. Check "
+                       u"what you typed, then try again."},
+    {u"login_uptime_limit", u"This voucher is used up: all of its connection time has been used. "
+                            u"Buy a new one to reconnect."},
+    {u"login_traffic_limit", u"This voucher is used up: all of its data has been used. Buy a new "
+                             u"one to reconnect."},
+    {u"login_session_limit", u"This account is already connected on another device and the "
+                             u"hotspot allows no other session. Disconnect the other device, then "
+                             u"try again."},
+    {u"login_refused_reason", u"The hotspot refused the login: \"%1\""},
+    {u"login_case_hint", u"Code refused. Codes are case-sensitive: type the code exactly as it is "
+                         u"printed on the ticket."},
     {u"logout_failed", u"Unable to disconnect. Check your WiFi connection, then try again."},
     {u"logout_refused", u"The logout failed. Try again in a few moments."},
     {u"logged_out", u"Disconnected from the hotspot"},
@@ -521,6 +545,18 @@ constexpr Entry kMalagasy[] = {
      u"Nolavina ny fidirana. Hamarino ny kaody na ny anarana nampidirinao, dia andramo indray."},
     {u"login_off_gateway", u"Nolavina ny fidirana: mitondra any amin'ny adiresy hafa ankoatra "
                            u"ny vavahadin'ny hotspot ny pejy fidirana. Tsy nalefa ny kaody."},
+    {u"login_invalid", u"Nolavin'ny hotspot ny fidirana: diso ny anarana na ny teny miafina. "
+                       u"Hamarino izay nosoratanao, dia andramo indray."},
+    {u"login_uptime_limit", u"Lany ity voucher ity: efa lany daholo ny fotoana fifandraisany. "
+                            u"Mividiana vaovao mba hifandraisana indray."},
+    {u"login_traffic_limit", u"Lany ity voucher ity: efa lany daholo ny data azony. Mividiana "
+                             u"vaovao mba hifandraisana indray."},
+    {u"login_session_limit", u"Efa mifandray amin'ny fitaovana hafa ity kaonty ity ary tsy manaiky "
+                             u"session hafa ny hotspot. Ampialao ny fitaovana hafa, dia andramo "
+                             u"indray."},
+    {u"login_refused_reason", u"Nolavin'ny hotspot ny fidirana: « %1 »"},
+    {u"login_case_hint", u"Nolavina ny kaody. Tsy mitovy ny sora-baventy sy ny sora-madinika: "
+                         u"soraty tsara araka ny eo amin'ny tapakila ny kaody."},
     {u"logout_failed", u"Tsy afaka niala. Hamarino ny fifandraisanao WiFi, dia andramo indray."},
     {u"logout_refused", u"Tsy nahomby ny fialana. Andramo indray afaka fotoana fohy."},
     {u"logged_out", u"Tafaala tamin'ny hotspot"},

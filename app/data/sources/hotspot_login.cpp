@@ -23,6 +23,8 @@ const QString kChapCall = QStringLiteral(
 const QString kLoginFailed = QStringLiteral("login_failed");
 const QString kLoginRefused = QStringLiteral("login_refused");
 const QString kLoginOffGateway = QStringLiteral("login_off_gateway");
+// "login_refused_reason" carries the router's own text as %1.
+const QString kLoginRefusedReason = QStringLiteral("login_refused_reason");
 const QString kLogoutFailed = QStringLiteral("logout_failed");
 const QString kLogoutRefused = QStringLiteral("logout_refused");
 const QString kLoggedOut = QStringLiteral("logged_out");
@@ -30,6 +32,30 @@ const QString kLogoutUnverified = QStringLiteral("logout_unverified");
 
 HotspotLoginResult failure(const QString& message) {
     return HotspotLoginResult{false, std::nullopt, message};
+}
+
+HotspotLoginResult refused(const std::optional<HotspotLoginRefusal>& refusal) {
+    using Reason = HotspotLoginRefusal::Reason;
+    if (!refusal)
+        return failure(kLoginRefused);
+    QString key = kLoginRefusedReason;
+    switch (refusal->reason) {
+    case Reason::InvalidCredentials:
+        key = QStringLiteral("login_invalid");
+        break;
+    case Reason::UptimeLimit:
+        key = QStringLiteral("login_uptime_limit");
+        break;
+    case Reason::TrafficLimit:
+        key = QStringLiteral("login_traffic_limit");
+        break;
+    case Reason::SessionLimit:
+        key = QStringLiteral("login_session_limit");
+        break;
+    case Reason::Other:
+        break;
+    }
+    return HotspotLoginResult{false, std::nullopt, key, refusal};
 }
 
 QByteArray formField(const char* name, const QString& value) {
@@ -102,6 +128,10 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
         co_return failure(kLoginFailed);
     }
 
+    // A refused post is answered with the login page, which says why.
+    const std::optional<HotspotLoginRefusal> refusal =
+        HotspotLoginError::read(post.text(), page.text());
+
     // The router may take a moment to open the session after the post.
     for (int attempt = 0; attempt < run.verifyAttempts && !run.serviceGone(); ++attempt) {
         SignalWait pause(run.verifyPause);
@@ -119,11 +149,16 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
         qCDebug(lcVorla).noquote() << "HotspotLogin.login error: service gone before the check";
         co_return failure(kLoginFailed);
     }
+    // The router's text may name the user: only the kind of refusal goes to the log.
     qCDebug(lcVorla).noquote() << QStringLiteral("HotspotLogin: réponse POST %1, session absente "
-                                                 "sur /status après %2 tentatives")
+                                                 "sur /status après %2 tentatives%3")
                                       .arg(post.statusCode)
-                                      .arg(run.verifyAttempts);
-    co_return failure(kLoginRefused);
+                                      .arg(run.verifyAttempts)
+                                      .arg(refusal
+                                               ? QStringLiteral(", motif ") +
+                                                     HotspotLoginError::reasonName(refusal->reason)
+                                               : QString());
+    co_return refused(refusal);
 }
 
 QCoro::Task<HotspotLoginResult> HotspotLogin::_logout(_Run run, QString gateway) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/duration.h"
+#include "data/sources/hotspot_login_error.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -24,6 +25,9 @@ struct HotspotLoginResult {
     // else the name that was submitted. Absent in every other result.
     std::optional<QString> username;
     QString message;
+    // After a refused login: why, as the router's login page said; absent when it said
+    // nothing the service could read.
+    std::optional<HotspotLoginRefusal> refusal;
 
     bool operator==(const HotspotLoginResult&) const = default;
 };
