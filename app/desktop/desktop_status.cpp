@@ -25,7 +25,9 @@ DesktopStatus::DesktopStatus(SessionController* controller, QObject* parent)
         connect(controller, notify, this, &DesktopStatus::_read);
     connect(controller, &SessionController::localeChanged, this, &DesktopStatus::_update);
     connect(&_countdown, &SessionCountdown::ticked, this, &DesktopStatus::_update);
-    // Nothing shows seconds until a display of them is up.
+    // Nothing shows seconds until a display of them is up; the state turns to time low at
+    // ten minutes whatever the step.
+    _countdown.mark = std::chrono::seconds(600);
     _countdown.setStep(std::chrono::minutes(1));
     _read();
 }

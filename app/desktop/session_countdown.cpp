@@ -39,20 +39,24 @@ std::optional<Duration> SessionCountdown::timeLeft() const {
     return std::max<Duration>(ceil<seconds>(_exactLeft()), Duration::zero());
 }
 
-std::optional<Duration> SessionCountdown::untilNextStep(Duration exactLeft, seconds step) {
+std::optional<Duration> SessionCountdown::untilNextStep(Duration exactLeft, seconds step,
+                                                        std::optional<seconds> mark) {
     // The whole seconds shown go down by one as each second since the reading ends. A
     // display of whole steps, rounded down, changes when they fall to one less than a
     // multiple of the step: 59 min 59 s is the first "59 min".
     const seconds shown = ceil<seconds>(exactLeft);
     const seconds next = (shown / step) * step - seconds(1);
-    if (next < seconds(0))
-        return std::nullopt;
-    return exactLeft - next;
+    std::optional<Duration> wait;
+    if (next >= seconds(0))
+        wait = exactLeft - next;
+    if (mark && shown > *mark && (!wait || exactLeft - *mark < *wait))
+        wait = exactLeft - *mark;
+    return wait;
 }
 
 void SessionCountdown::_schedule() {
     const std::optional<Duration> wait =
-        _atReading ? untilNextStep(_exactLeft(), _step) : std::nullopt;
+        _atReading ? untilNextStep(_exactLeft(), _step, mark) : std::nullopt;
     if (!wait) {
         _timer.stop();
         return;

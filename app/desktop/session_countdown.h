@@ -30,8 +30,13 @@ public:
     std::chrono::seconds step() const { return _step; }
 
     // With that exact time left (the reading's whole seconds less the time gone), how long
-    // until a display of whole steps rounded down changes; absent when it no longer will.
-    static std::optional<Duration> untilNextStep(Duration exactLeft, std::chrono::seconds step);
+    // until a display of whole steps rounded down changes, or the time left shown reaches
+    // `mark`; absent when neither will any more.
+    static std::optional<Duration> untilNextStep(Duration exactLeft, std::chrono::seconds step,
+                                                 std::optional<std::chrono::seconds> mark = {});
+    // A time left at which the countdown also wakes, whatever its step (where a display
+    // changes colour); set before the first reading.
+    std::optional<std::chrono::seconds> mark;
 
     // The monotonic clock the countdown runs on; tests replace it.
     void setSteadyNow(SteadyNow now) { _now = std::move(now); }

@@ -144,22 +144,31 @@ private slots:
     void countdownWakesAtItsStep_data() {
         QTest::addColumn<int>("leftMs"); // the reading's whole seconds less the time gone
         QTest::addColumn<int>("stepSeconds");
-        QTest::addColumn<int>("waitMs"); // -1: none
-        QTest::newRow("second, mid-second") << 90'300 << 1 << 300;
-        QTest::newRow("second, on the second") << 90'000 << 1 << 1'000;
-        QTest::newRow("second, the last one") << 500 << 1 << 500;
-        QTest::newRow("minute, 2 min 5.5 s") << 125'500 << 60 << 6'500;
-        QTest::newRow("minute, on 2 min") << 120'000 << 60 << 1'000;
-        QTest::newRow("minute, 10 min 0.5 s") << 600'500 << 60 << 1'500;
-        QTest::newRow("minute, in the last one") << 59'000 << 60 << -1;
-        QTest::newRow("nothing left") << 0 << 1 << -1;
+        QTest::addColumn<int>("markSeconds"); // -1: none
+        QTest::addColumn<int>("waitMs");      // -1: none
+        QTest::newRow("second, mid-second") << 90'300 << 1 << -1 << 300;
+        QTest::newRow("second, on the second") << 90'000 << 1 << -1 << 1'000;
+        QTest::newRow("second, the last one") << 500 << 1 << -1 << 500;
+        QTest::newRow("minute, 2 min 5.5 s") << 125'500 << 60 << -1 << 6'500;
+        QTest::newRow("minute, on 2 min") << 120'000 << 60 << -1 << 1'000;
+        QTest::newRow("minute, 10 min 0.5 s") << 600'500 << 60 << -1 << 1'500;
+        QTest::newRow("minute, in the last one") << 59'000 << 60 << -1 << -1;
+        QTest::newRow("nothing left") << 0 << 1 << -1 << -1;
+        // The ten-minute mark comes between two minutes: 10 min 0 s is time low already.
+        QTest::newRow("minute, the ten-minute mark") << 601'200 << 60 << 600 << 1'200;
+        QTest::newRow("minute, past the mark") << 600'000 << 60 << 600 << 1'000;
+        QTest::newRow("minute, the mark farther than a minute") << 725'000 << 60 << 600 << 6'000;
+        QTest::newRow("only the mark ahead") << 601'000 << 3600 << 600 << 1'000;
     }
     void countdownWakesAtItsStep() {
         QFETCH(int, leftMs);
         QFETCH(int, stepSeconds);
+        QFETCH(int, markSeconds);
         QFETCH(int, waitMs);
+        const std::optional<seconds> mark =
+            markSeconds < 0 ? std::nullopt : std::optional<seconds>(seconds(markSeconds));
         const std::optional<Duration> wait =
-            SessionCountdown::untilNextStep(milliseconds(leftMs), seconds(stepSeconds));
+            SessionCountdown::untilNextStep(milliseconds(leftMs), seconds(stepSeconds), mark);
         QCOMPARE(wait, waitMs < 0 ? std::nullopt : std::optional<Duration>(milliseconds(waitMs)));
     }
 };
