@@ -226,7 +226,9 @@ QList<Shot> shots() {
              ui.sim.setApiRefused(true);
              ui.sim.setWebRefused(true);
              ui.refresh();
-             return ui.waitShown(QStringLiteral("routerUnreachable"));
+             return ui.waitShown(QStringLiteral("routerUnreachable")) && ui.waitFor([&] {
+                 return !ui.item(QStringLiteral("retryButton"))->property("busy").toBool();
+             });
          }},
         {QStringLiteral("connect-wifi-wait"),
          [](UiFixture& ui) {
