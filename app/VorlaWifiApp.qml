@@ -57,6 +57,11 @@ Item {
     SnackBarHost {
         id: snackBars
         objectName: "snackBars"
+        // Each message is told to a screen reader as it shows.
+        onCurrentChanged: {
+            if (current)
+                ScreenReader.announce(snackBars, current.text);
+        }
         anchors.fill: parent
         z: 10
     }

@@ -20,8 +20,9 @@ Page {
         controller: SessionController
     }
 
+    title: homeView.zoneName
     header: AppBar {
-        title: homeView.zoneName
+        title: screen.title
         centerTitle: true
         ToolButton {
             objectName: "refreshButton"
@@ -298,6 +299,13 @@ Page {
         enabled: !screen.started
         function onFrameSwapped() {
             screen.started = true;
+            // A screen reader starts on the screen's first control, not on a bare window.
+            const window = screen.Window.window;
+            if (window && (!window.activeFocusItem || window.activeFocusItem === window.contentItem)) {
+                const first = screen.nextItemInFocusChain(true);
+                if (first)
+                    first.forceActiveFocus(Qt.OtherFocusReason);
+            }
             SessionController.startPolling();
             SessionController.ensureWifiConnectedAsync();
         }

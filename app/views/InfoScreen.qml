@@ -17,9 +17,11 @@ Page {
         controller: SessionController
     }
 
+    title: L10n.t("info")
     header: AppBar {
-        title: L10n.t("info")
+        title: screen.title
         showBack: true
+        backTooltip: L10n.t("back")
         onBackRequested: Navigator.pop()
     }
 
@@ -97,6 +99,8 @@ Page {
             height: badgeText.implicitHeight + 4
             radius: FluentTheme.radius
             color: FluentTheme.tertiaryContainer
+            Accessible.role: Accessible.StaticText
+            Accessible.name: badgeText.text
             Text {
                 id: badgeText
                 anchors.centerIn: parent
@@ -257,6 +261,7 @@ Page {
                 glyph: "public"
                 text: L10n.t("portfolio")
                 subtitle: view.developerUrl
+                Accessible.role: Accessible.Link
                 trailing: Icon {
                     name: "open_in_new"
                     color: FluentTheme.secondaryText

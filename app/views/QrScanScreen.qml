@@ -11,9 +11,11 @@ Page {
     objectName: "qrScanScreen"
     signal finished(var result)
 
+    title: L10n.t("scan_qr")
     header: AppBar {
-        title: L10n.t("scan_qr")
+        title: screen.title
         showBack: true
+        backTooltip: L10n.t("back")
         onBackRequested: screen.finished(undefined)
     }
 

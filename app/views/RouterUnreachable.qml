@@ -15,6 +15,7 @@ Card {
     property string lastAttempt
     property bool retrying: false
     signal retryRequested()
+    Component.onCompleted: ScreenReader.announce(card, L10n.t("router_unreachable"), true)
 
     color: FluentTheme.errorContainer
     borderColor: FluentTheme.errorContainer
@@ -22,6 +23,9 @@ Card {
     ColumnLayout {
         width: parent.width
         spacing: 8
+        // An alert (the card, a control, keeps its frame role before Qt 6.8).
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: L10n.t("router_unreachable")
         RowLayout {
             Layout.fillWidth: true
             spacing: 8

@@ -85,8 +85,18 @@ Card {
             visible: hero.view.hasGauge
             spacing: 6
             Rectangle {
+                objectName: "gaugeBar"
                 Layout.fillWidth: true
                 implicitHeight: 10
+                // A progress bar for a screen reader: its value where Qt gives progress bars
+                // one (the names its value interface reads), and the share as its
+                // description, which Qt 6.4 reads instead.
+                readonly property real value: hero.view.gaugeFraction * 100
+                readonly property real minimumValue: 0
+                readonly property real maximumValue: 100
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: L10n.t("gauge_title")
+                Accessible.description: hero.view.percentText
                 radius: 5
                 color: FluentTheme.stroke
                 Rectangle {

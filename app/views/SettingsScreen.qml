@@ -17,9 +17,11 @@ Page {
         controller: SessionController
     }
 
+    title: L10n.t("settings")
     header: AppBar {
-        title: L10n.t("settings")
+        title: screen.title
         showBack: true
+        backTooltip: L10n.t("back")
         onBackRequested: Navigator.pop()
     }
 
@@ -91,6 +93,7 @@ Page {
                         objectName: "pinnedSwitch"
                         // The row is the one stop of the keyboard: Space or Enter on it toggles.
                         focusPolicy: Qt.NoFocus
+                        Accessible.ignored: true
                         checked: SessionController.pinnedNotification
                         onToggled: {
                             const value = checked;
@@ -98,7 +101,12 @@ Page {
                             SessionController.setPinnedNotificationAsync(value);
                         }
                     }
+                    // The row is what a screen reader sees: on or off with its switch.
+                    checkable: true
+                    checked: pinned.checked
+                    Accessible.role: Accessible.CheckBox
                     onClicked: {
+                        checked = Qt.binding(function() { return pinned.checked; });
                         pinned.toggle();
                         pinned.toggled();
                     }
@@ -115,6 +123,7 @@ Page {
                         objectName: "floatingWidgetSwitch"
                         // The row is the one stop of the keyboard: Space or Enter on it toggles.
                         focusPolicy: Qt.NoFocus
+                        Accessible.ignored: true
                         checked: SessionController.floatingWidget
                         onToggled: {
                             const value = checked;
@@ -122,7 +131,12 @@ Page {
                             screen.changeFloatingWidget(value);
                         }
                     }
+                    // The row is what a screen reader sees: on or off with its switch.
+                    checkable: true
+                    checked: floating.checked
+                    Accessible.role: Accessible.CheckBox
                     onClicked: {
+                        checked = Qt.binding(function() { return floating.checked; });
                         floating.toggle();
                         floating.toggled();
                     }
@@ -136,6 +150,8 @@ Page {
                     trailing: ComboBox {
                         objectName: "languageBox"
                         implicitWidth: 140
+                        Accessible.name: L10n.t("language")
+                        Accessible.description: displayText
                         model: view.languageLabels
                         currentIndex: screen.localeIndex()
                         onActivated: function(index) {

@@ -14,9 +14,11 @@ Page {
     property bool alive: true
     Component.onDestruction: alive = false
 
+    title: L10n.t("scan_text")
     header: AppBar {
-        title: L10n.t("scan_text")
+        title: screen.title
         showBack: true
+        backTooltip: L10n.t("back")
         onBackRequested: screen.finished(undefined)
         ToolButton {
             objectName: "switchToQr"

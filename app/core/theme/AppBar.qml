@@ -42,6 +42,8 @@ T.ToolBar {
             text: control.title
             elide: Text.ElideRight
             font: FluentTheme.titleMedium
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             color: FluentTheme.text
         }
         Row {

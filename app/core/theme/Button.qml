@@ -15,6 +15,8 @@ T.Button {
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+    // A screen reader's press is a click.
+    Accessible.onPressAction: control.clicked()
 
     property bool outlined: false
     property string glyph

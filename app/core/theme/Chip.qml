@@ -14,6 +14,8 @@ Rectangle {
                     : FluentTheme.chipBackground
     border.color: FluentTheme.stroke
     border.width: FluentTheme.borderWidth
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Text {
         id: label

@@ -42,6 +42,8 @@ T.ComboBox {
         color: FluentTheme.text
         readOnly: true
         enabled: false
+        // The box says its value; this is no field to type in.
+        Accessible.ignored: true
         verticalAlignment: Text.AlignVCenter
         background: null
     }

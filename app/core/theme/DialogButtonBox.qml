@@ -19,6 +19,9 @@ T.DialogButtonBox {
     // the lines that name them, here and in the dialogs.)
     buttonLayout: T.DialogButtonBox.WinLayout // qmllint disable
     alignment: count === 1 ? Qt.AlignRight : 0
+    // Qt Quick Controls make the box a tab list: it is left out, its buttons belong to
+    // the dialog.
+    Accessible.ignored: true
 
     delegate: Button { outlined: true }
 

@@ -17,6 +17,8 @@ T.ItemDelegate {
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+    // A screen reader's press is a click.
+    Accessible.onPressAction: control.clicked()
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 
 // A list line: leading icon in the secondary text colour, title 14, optional subtitle 12,
 // and an optional trailing item. Tappable when clicked is connected.
-T.ItemDelegate {
+T.AbstractButton {
     id: control
     property string glyph
     property color glyphColor: FluentTheme.secondaryText
@@ -24,6 +24,21 @@ T.ItemDelegate {
     // Enter presses a focused row, as Space does.
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+
+    // A button (or what the screen makes it: a link, a switch) named by its title, its
+    // subtitle the description; a line that is not tapped is a text. Outside a list, not
+    // the delegate's list item.
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: text
+    Accessible.description: subtitle
+    Accessible.onPressAction: {
+        if (control.tappable)
+            control.clicked();
+    }
+    Accessible.onToggleAction: {
+        if (control.tappable)
+            control.clicked();
+    }
 
     FocusRing {
         objectName: "focusRing"

@@ -23,6 +23,11 @@ T.TabButton {
     bottomPadding: 10
     font: FluentTheme.bodyLarge
     focusPolicy: checked ? Qt.StrongFocus : Qt.ClickFocus
+    // A screen reader's press chooses the item, as a click does.
+    Accessible.onPressAction: {
+        control.checked = true;
+        control.clicked();
+    }
 
     contentItem: Text {
         text: control.text

@@ -13,6 +13,9 @@ Rectangle {
     color: FluentTheme.surface
     border.color: FluentTheme.stroke
     border.width: FluentTheme.borderWidth
+    // A notification: screen readers read it when it shows.
+    Accessible.role: Accessible.Notification
+    Accessible.name: text
 
     Text {
         id: message

@@ -19,6 +19,13 @@ T.Switch {
     padding: 4
     spacing: 8
     focusPolicy: Qt.StrongFocus
+    // A screen reader's toggle or press is a click: it tells toggled, as the pointer does.
+    Accessible.onToggleAction: control.toggleByUser()
+    Accessible.onPressAction: control.toggleByUser()
+    function toggleByUser() {
+        toggle();
+        toggled();
+    }
 
     indicator: Rectangle {
         implicitWidth: 44

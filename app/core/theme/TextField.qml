@@ -30,6 +30,9 @@ T.TextField {
     font: FluentTheme.bodyLarge
     selectByMouse: true
     Accessible.name: label
+    // Qt Quick gives a password field no name, and the placeholder (which this style does
+    // not draw) is every field's description: it says what the field is for.
+    placeholderText: label
 
     // Enter is the field's own (its accepted signal): it goes no further up, to a dialog
     // that presses its default button on an Enter no control took.

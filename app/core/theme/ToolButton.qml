@@ -13,6 +13,8 @@ T.ToolButton {
     // Enter presses a focused button, as Space does (the Windows convention).
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+    // A screen reader's press is a click.
+    Accessible.onPressAction: control.clicked()
     property string glyph
     property string tooltip
     property color contentColor: FluentTheme.text
