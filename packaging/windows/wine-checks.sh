@@ -5,7 +5,7 @@
 #   installer_checks         the installer: an upgrade over an older version, the installed
 #                            program's smoke run, the uninstaller with and without the settings
 #   package_checks           signatures and version information of the package's binaries
-#   reproducible_check       the packaging step again from the same binaries: the same bytes
+#   reproducible_check       the program built and packaged again elsewhere: the same bytes
 # Each prints what it saw and returns non-zero when a check failed.
 
 ZONE_FILE="$ROOT/tools/hotspot_sim/demo_zone.json"
@@ -32,6 +32,20 @@ start_simulator() { # OUT: starts it, sets sim_pid, http_port, api_port
     http_port="$(sed -E 's|^hotspot_sim: http://127\.0\.0\.1:([0-9]+) api .*|\1|' <<<"$line")"
     api_port="$(sed -E 's|.* api 127\.0\.0\.1:([0-9]+).*|\1|' <<<"$line")"
 }
+
+# Ends the program's wine process started by us, for good before anything starts it again (one
+# instance per user).
+end_program() {
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+program_window() { xwininfo -root -tree 2>/dev/null | grep '"Vorla Wifi"' | grep -v ' 1x1+' >/dev/null; }
 
 smoke_run() {
     local dir="$1" out="$2" label="$3" status=0
@@ -107,14 +121,7 @@ EOF
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    # Ended for good before anything else starts it again (one instance per user).
-    kill "$app_pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    end_program "$app_pid"
     for tool in netsh reg; do mv -f "$out/$tool.exe.wine" "$SYSTEM32/$tool.exe"; done
 
     echo "--- $label: simulator log"
@@ -173,6 +180,8 @@ EOF
 # Our binaries, in the portable folder and the installer itself: each signed (when a certificate
 # is named; VORLA_SIGN_CA is the root to check against, by default the certificate itself) and
 # each with its version information.
+# Linked without a time stamp: the PE header's is 0 in the build's binaries.
+no_link_time() { x86_64-w64-mingw32-objdump -p "$1" | grep -E '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' >/dev/null; }
 verified() { osslsigncode verify -CAfile "${VORLA_SIGN_CA:-$VORLA_SIGN_CERT}" -in "$1" >/dev/null 2>&1; }
 package_checks() {
     local status=0 file version
@@ -186,13 +195,20 @@ package_checks() {
             fi
         fi
         if x86_64-w64-mingw32-windres -i "$file" -O rc 2>/dev/null |
-            grep -qE "VALUE \"ProductVersion\", L?\"$version"; then
+            grep -E "VALUE \"ProductVersion\", L?\"$version" >/dev/null; then
             echo "package: $(basename "$file") carries its version information ($version)"
         else
             echo "package: FAILED, $(basename "$file") carries no version information $version"; status=1
         fi
     done
     [ -n "${VORLA_SIGN_CERT:-}" ] || echo "package: unsigned (no VORLA_SIGN_CERT)"
+    for file in "$BUILD/bin/vorla_wifi.exe" "$BUILD/libvorla_app.dll"; do
+        if no_link_time "$file"; then
+            echo "package: $(basename "$file") linked without a time stamp"
+        else
+            echo "package: FAILED, $(basename "$file") carries a link time stamp"; status=1
+        fi
+    done
     # The manifests passed their check when packaged; the check must also see a fault.
     local broken="$BUILD/winget-broken"
     rm -rf "$broken"
@@ -301,6 +317,19 @@ installer_checks() {
     rm -rf "$BUILD/smoke-installed"
     smoke_run "$instdir" "$BUILD/smoke-installed" "installed program" || installer_status=1
 
+    # The running program is not replaced under itself: the installer says so (exit code 3
+    # when silent) and leaves everything as it was.
+    (cd "$instdir" && QSG_RHI_BACKEND=opengl exec wine ./vorla_wifi.exe >/dev/null 2>&1) &
+    local running_pid=$! code=0
+    for _ in $(seq 1 600); do
+        program_window && break
+        sleep 0.1
+    done
+    wine "$setup" /S || code=$?
+    end_program "$running_pid"
+    check "an installer over the running program refuses (exit code $code, 3 expected)" test "$code" -eq 3
+    check "... and leaves the installed files as they were" same_files "$instdir"
+
     # Uninstalled, the settings kept: zone.json, which the smoke run put there, stays too.
     check "the uninstaller ran silently" wine "$instdir/uninstall.exe" /S
     check "... and finished" wait_uninstalled "$instdir"
@@ -322,21 +351,29 @@ installer_checks() {
 }
 
 # --- Reproducible -------------------------------------------------------------------------------
-# The packaging step once more from the same binaries, into a folder of its own: every file of
-# the program folder, its debug files, the zip, the installer and the manifests the same bytes.
+# The program and its library built once more from the same commit, in another folder at the
+# same depth (with ccache, if the first build had it, the same relative paths), and packaged:
+# every file of the program folder, its debug files, the zip, the installer and the manifests
+# must be the same bytes as the first package's.
 reproducible_check() {
-    local again="$BUILD/reproducible" differ
+    local again="$ROOT/build-windows-again" differ started=$SECONDS
     rm -rf "$again"
-    mkdir -p "$again"
-    "$ROOT/packaging/windows/package" "$BUILD" "$QT_WIN" "$VORLA_QT_HOST" "$again" >/dev/null
+    cmake -S "$ROOT" -B "$again" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLA_BUILD_TESTS=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$QT_WIN/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH="$VORLA_QT_HOST" -DQT_HOST_PATH_CMAKE_DIR="$VORLA_QT_HOST/lib/cmake" >/dev/null
+    cmake --build "$again" --target vorla_wifi -j "${VORLA_WINDOWS_JOBS:-6}" >"$again/build.log" ||
+        { tail -n 20 "$again/build.log"; echo "reproducible: FAILED, the second build failed"; return 1; }
+    "$ROOT/packaging/windows/package" "$again" "$QT_WIN" "$VORLA_QT_HOST" "$again/package" >/dev/null
     hashes() { (cd "$1" && find VorlaWifi debug winget VorlaWifi.zip VorlaWifi-*-setup.exe -type f | sort |
         xargs -d '\n' sha256sum); }
-    if differ="$(diff <(hashes "$BUILD") <(hashes "$again"))"; then
-        echo "reproducible: packaged twice, the same $(hashes "$BUILD" | wc -l) files, byte for byte" \
-            "(installer $(sha256sum "$again"/VorlaWifi-*-setup.exe | cut -c1-16)...)"
+    if differ="$(diff <(hashes "$BUILD") <(hashes "$again/package"))"; then
+        echo "reproducible: built and packaged again in $((SECONDS - started)) s, the same" \
+            "$(hashes "$BUILD" | wc -l) files, byte for byte (installer" \
+            "$(sha256sum "$again"/package/VorlaWifi-*-setup.exe | cut -c1-16)...)"
         rm -rf "$again"
     else
-        echo "reproducible: FAILED, a second packaging differs:"
+        echo "reproducible: FAILED, a second build and packaging differ (kept in $again):"
         echo "$differ"
         return 1
     fi
