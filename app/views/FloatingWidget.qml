@@ -21,7 +21,9 @@ Window {
     title: "Vorla Wifi"
     width: 232
     height: 92
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    // A tool window: no task-bar entry of its own, and it never takes the keyboard focus
+    // from the window the user works in (on Windows a tool window that does not activate).
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: FluentTheme.surface
     visible: true
 
@@ -63,24 +65,41 @@ Window {
 
         MouseArea {
             id: mover
+            objectName: "widgetMover"
             anchors.fill: parent
             property point pressedAt
             property point startedAt
+            // Moving: by the window manager (system), or here following the pointer (manual).
+            property bool moving: false
             property bool manual: false
+            // A press only marks the place: a move starts once the pointer has gone past the
+            // drag distance, so that the clicks of a double click reach the widget.
             onPressed: function(mouse) {
-                // The window manager moves the window where it can; elsewhere it follows
-                // the pointer.
-                manual = !widget.startSystemMove();
+                moving = false;
+                manual = false;
                 pressedAt = mover.mapToGlobal(mouse.x, mouse.y);
                 startedAt = Qt.point(widget.x, widget.y);
             }
             onPositionChanged: function(mouse) {
-                if (!manual || !pressed)
+                if (!pressed)
                     return;
                 const now = mover.mapToGlobal(mouse.x, mouse.y);
-                widget.x = startedAt.x + now.x - pressedAt.x;
-                widget.y = startedAt.y + now.y - pressedAt.y;
+                if (!moving) {
+                    if (Math.abs(now.x - pressedAt.x) < Qt.styleHints.startDragDistance
+                            && Math.abs(now.y - pressedAt.y) < Qt.styleHints.startDragDistance)
+                        return;
+                    moving = true;
+                    // The window manager moves the window where it can; elsewhere it
+                    // follows the pointer.
+                    manual = !widget.startSystemMove();
+                }
+                if (manual) {
+                    widget.x = startedAt.x + now.x - pressedAt.x;
+                    widget.y = startedAt.y + now.y - pressedAt.y;
+                }
             }
+            onReleased: moving = false
+            onCanceled: moving = false
             onDoubleClicked: DesktopShell.openMainWindow()
         }
 

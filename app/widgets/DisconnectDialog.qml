@@ -12,8 +12,13 @@ Dialog {
     signal finished(var result)
 
     title: L10n.t("disconnect")
-    // Enter presses the focused button: the confirmation at first, Cancel once tabbed to.
-    onOpened: confirm.forceActiveFocus(Qt.TabFocusReason)
+    // Logging out ends a paid session: the safe choice is the default, so Enter (and Enter
+    // again) keeps the session; the logout is one Tab away, or its Alt key, or a click.
+    onOpened: cancel.forceActiveFocus(Qt.TabFocusReason)
+
+    // Each button has its Alt key in every language.
+    readonly property string confirmLabel: Mnemonics.assign([L10n.t("disconnect"), L10n.t("cancel")])[0]
+    readonly property string cancelLabel: Mnemonics.assign([L10n.t("disconnect"), L10n.t("cancel")])[1]
 
     function answer(result) {
         finished(result);
@@ -34,14 +39,15 @@ Dialog {
             DialogButtonBox.buttonRole: T.DialogButtonBox.ActionRole // qmllint disable
             fillColor: FluentTheme.errorSolid
             contentColor: FluentTheme.errorSolidForeground
-            text: L10n.t("disconnect")
+            text: dialog.confirmLabel
             onClicked: dialog.answer(true)
         }
         Button {
+            id: cancel
             objectName: "disconnectCancel"
             DialogButtonBox.buttonRole: T.DialogButtonBox.RejectRole // qmllint disable
             outlined: true
-            text: L10n.t("cancel")
+            text: dialog.cancelLabel
             onClicked: dialog.answer(false)
         }
     }

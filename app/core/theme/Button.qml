@@ -34,6 +34,23 @@ T.Button {
     readonly property real leadWidth: busy || glyph.length > 0 ? (busy ? busySize : glyphSize) + spacing
                                                                : 0
 
+    // The label as styled text: the letter after a single "&" underlined, "&&" one "&".
+    function mnemonicMarkup(text: string): string {
+        const escape = function(c) {
+            return c === "<" ? "&lt;" : c === ">" ? "&gt;" : c === "&" ? "&amp;" : c;
+        };
+        let markup = "";
+        for (let i = 0; i < text.length; ++i) {
+            if (text[i] === "&" && i + 1 < text.length) {
+                ++i;
+                markup += text[i] === "&" ? "&amp;" : "<u>" + escape(text[i]) + "</u>";
+            } else {
+                markup += escape(text[i]);
+            }
+        }
+        return markup;
+    }
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -83,7 +100,10 @@ T.Button {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, Math.max(0, control.availableWidth - control.leadWidth))
-                text: control.text
+                // A label with an Alt key ("&Annuler") shows its letter underlined.
+                readonly property bool hasMnemonic: control.text.indexOf("&") >= 0
+                text: hasMnemonic ? control.mnemonicMarkup(control.text) : control.text
+                textFormat: hasMnemonic ? Text.StyledText : Text.PlainText
                 font: control.font
                 color: control.contentColor
                 elide: Text.ElideRight
