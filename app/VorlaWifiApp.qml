@@ -38,8 +38,7 @@ Item {
     // Back from a sub-screen, as in Windows programs: Escape, Alt+Left, the keyboard's and
     // the mouse's back buttons. Dialogs and scan screens above take these keys first.
     function goBack() {
-        if (navigator.depth > 1)
-            navigator.pop();
+        Navigator.pop();
     }
     Shortcut {
         sequences: ["Esc", "Alt+Left", StandardKey.Back]

@@ -82,6 +82,66 @@ private slots:
         QCOMPARE(tabCycle(ui), QStringList{"appBarBack"});
     }
 
+    // Each dialog and page opened from a control gives the focus back to it when it closes
+    // (Escape), with the ring where the keyboard had put it.
+    void focusReturnsToTheOpener() {
+        struct Case {
+            const char* opener;
+            const char* opens;
+            bool session = false;
+            // Opened first, from the home screen.
+            const char* within = nullptr;
+            const char* withinShown = nullptr;
+        };
+        const Case cases[] = {
+            {"connection_action_connect", "connectDialog"},
+            {"settingsButton", "settingsScreen"},
+            {"infoButton", "infoScreen"},
+            {"scanTicketButton", "ticketOcrScreen"},
+            {"switchToQr", "qrScanScreen", false, "scanTicketButton", "ticketOcrScreen"},
+            {"scanQrButton", "qrScanScreen", false, "connection_action_connect", "connectDialog"},
+            {"connection_action_disconnect", "disconnectDialog", true},
+        };
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        const auto find = [&](const char* name) {
+            const QString text = QLatin1String(name);
+            return text.startsWith(QLatin1String("connection_action_"))
+                       ? ui.connectionButton(text.mid(18))
+                       : ui.item(text);
+        };
+        const auto open = [&](const char* opener, const char* opens) {
+            QQuickItem* item = find(opener);
+            if (!item)
+                return false;
+            item->forceActiveFocus(Qt::TabFocusReason);
+            ui.pressKey(Qt::Key_Space);
+            return ui.waitShown(QLatin1String(opens)) && (ui.settle(), true);
+        };
+        for (const Case& c : cases) {
+            const QString label = QLatin1String(c.opener);
+            if (c.session && !ui.controller()->snapshot()->connected)
+                QVERIFY(ui.startSession());
+            if (c.within)
+                QVERIFY2(open(c.within, c.withinShown), c.within);
+            QVERIFY2(open(c.opener, c.opens), c.opener);
+            ui.pressKey(Qt::Key_Escape);
+            QVERIFY2(ui.waitGone(QLatin1String(c.opens)), c.opens);
+            ui.settle();
+            QQuickItem* opener = find(c.opener);
+            QVERIFY2(ui.waitFor([&] { return opener->hasActiveFocus(); }, 2000),
+                     qPrintable(label + QStringLiteral(": focus on ") + focusedName(ui)));
+            QVERIFY2(opener->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible(),
+                     c.opener);
+            if (c.within) {
+                ui.pressKey(Qt::Key_Escape);
+                QVERIFY(ui.waitGone(QLatin1String(c.withinShown)));
+                ui.settle();
+            }
+        }
+    }
+
     void connectDialogInReadingOrder() {
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));

@@ -38,22 +38,51 @@ private slots:
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
 
-        // Enter on the focused Cancel declines.
-        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        // The confirmation opens on Cancel: Enter declines, so Enter, Enter from the
+        // disconnect button keeps the paid session.
+        QQuickItem* disconnect = ui.connectionButton(QStringLiteral("disconnect"));
+        disconnect->forceActiveFocus(Qt::TabFocusReason);
+        ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
         QVERIFY(ui.waitFor(
-            [&] { return ui.item(QStringLiteral("disconnectConfirm"))->hasActiveFocus(); }));
-        ui.item(QStringLiteral("disconnectCancel"))->forceActiveFocus(Qt::TabFocusReason);
+            [&] { return ui.item(QStringLiteral("disconnectCancel"))->hasActiveFocus(); }));
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
         ui.settle();
         QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
 
-        // Enter in the confirmation presses its default button: the logout.
+        // The logout is reached by its Alt key (the letter its label underlines)...
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
         QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
         QVERIFY(ui.waitFor(
-            [&] { return ui.item(QStringLiteral("disconnectConfirm"))->hasActiveFocus(); }));
+            [&] { return ui.item(QStringLiteral("disconnectCancel"))->hasActiveFocus(); }));
+        const QString label = ui.text(QStringLiteral("disconnectConfirm"));
+        QCOMPARE(label, QStringLiteral("&Se déconnecter"));
+        QCOMPARE(ui.text(QStringLiteral("disconnectCancel")), QStringLiteral("&Annuler"));
+        // Labels that begin alike (Malagasy) each get a letter of their own.
+        QCOMPARE(ui.evaluate(QStringLiteral("Mnemonics.assign(['Hiala', 'Hanafoana', 'R&D'])"))
+                     .toStringList(),
+                 (QStringList{"&Hiala", "H&anafoana", "&R&&D"}));
+        QTest::keyClick(ui.view.get(), Qt::Key_A, Qt::AltModifier);
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QTest::keyClick(ui.view.get(), Qt::Key_S, Qt::AltModifier);
+        QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.waitFor([&] { return !ui.sim.hasSession(UiFixture::demoVoucher()); }, 10000));
+
+        // ...and by Tab, then Enter.
+        QVERIFY(ui.waitFor([&] { return onHome(ui); }));
+        QVERIFY(ui.startSession());
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        QVERIFY(ui.waitFor(
+            [&] { return ui.item(QStringLiteral("disconnectCancel"))->hasActiveFocus(); }));
+        QTest::keyClick(ui.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(ui.item(QStringLiteral("disconnectConfirm"))->hasActiveFocus());
         ui.pressKey(Qt::Key_Enter);
         QVERIFY(ui.waitGone(QStringLiteral("disconnectDialog")));
         QVERIFY(ui.waitFor([&] { return !ui.sim.hasSession(UiFixture::demoVoucher()); }, 10000));
