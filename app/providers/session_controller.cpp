@@ -58,6 +58,12 @@ SessionController::SessionController(AlertSink* notifications, HotspotRepository
       _repository(repository), _storage(storage), _wifi(wifi) {
     _loadSettings();
     _networkModel = new NetworkModel(_networks, this);
+    _wifi->onJoining = [self = QPointer<SessionController>(this)](bool joining) {
+        if (!self)
+            return;
+        self->_wifiJoins += joining ? 1 : -1;
+        self->_publish();
+    };
 }
 
 SessionController::~SessionController() {
@@ -101,11 +107,16 @@ QCoro::Task<> SessionController::_syncCurrentSsid() {
     if (_networks.isEmpty())
         co_return;
     const std::optional<QString> ssid = co_await _wifi->currentSsid();
+    // Where Wi-Fi is left to the user nothing can be told of the network.
+    if (_wifi->unavailableReason())
+        co_return;
+    _onZoneNetwork = false;
     if (!ssid)
         co_return;
     for (const SavedNetwork& network : std::as_const(_networks)) {
         if (sameSsid(*ssid, network.ssid)) {
             _currentSsid = *ssid;
+            _onZoneNetwork = true;
             co_return;
         }
     }
@@ -145,6 +156,10 @@ QCoro::Task<CommandResult> SessionController::login(QString username, QString pa
     const QString trimmed = username.trimmed();
     if (isVoucher)
         password = password.trimmed();
+    // A voucher is one code: the message asks for it, not for a name and a password.
+    if (isVoucher && trimmed.isEmpty())
+        co_return CommandResult{.message = _text("connect_empty_voucher"),
+                                .key = QStringLiteral("connect_empty_voucher")};
     if (trimmed.isEmpty() || password.isEmpty())
         co_return CommandResult{.message = _text("connect_empty"),
                                 .key = QStringLiteral("connect_empty")};
@@ -527,6 +542,10 @@ void SessionController::_publish() {
         emit lastReadAtChanged();
     if (update(p.loggingOut, _loggingOut))
         emit loggingOutChanged();
+    if (update(p.wifiJoining, wifiJoining()))
+        emit wifiJoiningChanged();
+    if (update(p.onZoneNetwork, _onZoneNetwork))
+        emit onZoneNetworkChanged();
 }
 
 QVariant SessionController::lastReadAtVariant() const {

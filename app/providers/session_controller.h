@@ -59,6 +59,11 @@ class SessionController : public QObject {
     Q_PROPERTY(bool routerUnreachable READ routerUnreachable NOTIFY routerUnreachableChanged)
     Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY lastReadAtChanged)
     Q_PROPERTY(bool loggingOut READ loggingOut NOTIFY loggingOutChanged)
+    // A zone network is being joined (the computer was on none): the wait worth showing.
+    Q_PROPERTY(bool wifiJoining READ wifiJoining NOTIFY wifiJoiningChanged)
+    // The last look found the computer on a zone network (or could not tell); false when it
+    // is on another network or none, so that currentSsid is only the one it was last on.
+    Q_PROPERTY(bool onZoneNetwork READ onZoneNetwork NOTIFY onZoneNetworkChanged)
 
 public:
     SessionController(AlertSink* notifications, HotspotRepository* repository,
@@ -97,6 +102,8 @@ public:
     bool loggingOut() const { return _loggingOut; }
     // A Wi-Fi attempt of this controller is under way.
     bool isJoiningWifi() const { return _wifiAttempts > 0; }
+    bool wifiJoining() const { return _wifiJoins > 0; }
+    bool onZoneNetwork() const { return _onZoneNetwork; }
 
     // Commands.
     QCoro::Task<> refresh();
@@ -154,6 +161,8 @@ signals:
     void routerUnreachableChanged();
     void lastReadAtChanged();
     void loggingOutChanged();
+    void wifiJoiningChanged();
+    void onZoneNetworkChanged();
 
 private:
     int networkCount() const { return int(_networks.size()); }
@@ -215,6 +224,8 @@ private:
     bool _routerUnreachable = false;
     std::optional<QDateTime> _lastReadAt;
     bool _loggingOut = false;
+    int _wifiJoins = 0;
+    bool _onZoneNetwork = true;
 
     // The values last told to the screens.
     struct Published {
@@ -233,6 +244,8 @@ private:
         bool routerUnreachable = false;
         std::optional<QDateTime> lastReadAt;
         bool loggingOut = false;
+        bool wifiJoining = false;
+        bool onZoneNetwork = true;
     } _published;
 
     QTimer* _pollTimer = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 // Why an attempt to join the zone's Wi-Fi ended without a zone network: catalog keys,
@@ -48,4 +49,27 @@ public:
     // A translation key that says why Wi-Fi cannot be managed on this computer (the user
     // joins the zone's network by other means), or absent when it can.
     virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
+
+    // Told true when an attempt starts joining a zone network that is in range (the
+    // computer was on none of them), false when that join is over; an attempt that finds
+    // the computer on one tells nothing. An attempt keeps the one set when it started.
+    std::function<void(bool joining)> onJoining;
+};
+
+// Tells an onJoining of a join for as long as it lives.
+class JoiningReport {
+public:
+    explicit JoiningReport(std::function<void(bool)> observer) : _observer(std::move(observer)) {
+        if (_observer)
+            _observer(true);
+    }
+    ~JoiningReport() {
+        if (_observer)
+            _observer(false);
+    }
+    JoiningReport(const JoiningReport&) = delete;
+    JoiningReport& operator=(const JoiningReport&) = delete;
+
+private:
+    std::function<void(bool)> _observer;
 };

@@ -102,6 +102,7 @@ public:
     QString regProgram;
     std::shared_ptr<ProcessRunner> _runner;
     std::shared_ptr<const quint64> _cancelGeneration;
+    std::function<void(bool)> onJoining;
 
     QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork> networks);
     QCoro::Task<std::optional<QString>> currentSsid();
@@ -134,7 +135,8 @@ WindowsWifiService::~WindowsWifiService() {
 
 std::shared_ptr<WindowsWifiService::Worker> WindowsWifiService::_worker() const {
     return std::make_shared<Worker>(Worker{connectTimeout, processTimeout, pollInterval,
-                                           netshProgram, regProgram, _runner, _cancelGeneration});
+                                           netshProgram, regProgram, _runner, _cancelGeneration,
+                                           onJoining});
 }
 
 QString WindowsWifiService::systemProgram(const QString& name) {
@@ -427,6 +429,7 @@ WindowsWifiService::Worker::_joinZoneNetwork(QList<SavedNetwork> networks, quint
         }
     }
 
+    const JoiningReport joining(onJoining);
     for (const SavedNetwork& network : networks) {
         const QString ssid = network.ssid.trimmed();
         if (ssid.isEmpty())

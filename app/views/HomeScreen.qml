@@ -108,6 +108,7 @@ Page {
                     visible: !homeView.routerUnreachable
                     expired: SessionController.voucherExpired
                     ssid: SessionController.currentSsid
+                    onNetwork: SessionController.onZoneNetwork
                 }
                 EmptyState {
                     Layout.fillWidth: true
@@ -180,36 +181,48 @@ Page {
         showMessage(result.success ? L10n.t("connect_success") : result.message);
     }
 
-    // The Wi-Fi step of the connect and ticket flows: only with zone networks. The wait can
-    // be cancelled; a failure is shown and ends the flow, except a refused location access,
-    // which is told (with the way to the settings) while the flow goes on. next(typed,
-    // notice) gets the keys typed during the wait and that notice.
+    // The Wi-Fi step of the connect and ticket flows: only with zone networks. Its wait
+    // shows only while a zone network is really being joined (not when the computer is on
+    // one already) and can be cancelled; a failure is shown and ends the flow, except a
+    // refused location access, which is told (with the way to the settings) while the flow
+    // goes on. next(typed, notice) gets the keys typed during the wait and that notice.
     function wifiStep(next) {
         if (SessionController.networkCount === 0) {
             next("", "");
             return;
         }
         const self = screen;
-        const step = { over: false };
-        const waiting = Navigator.showDialog(screen.lazyComponent("ConnectingDialog.qml"), {
-            message: L10n.t("wifi_connecting"),
-            cancellable: true
-        }, function() {
-            if (step.over)
+        const step = { over: false, waiting: null, listening: true };
+        const showWait = function() {
+            if (!self.alive || step.over || step.waiting || !SessionController.wifiJoining)
                 return;
-            // Cancelled by the user: the attempt ends, and nothing more is shown.
-            step.over = true;
-            SessionController.cancelWifiConnect();
-        });
+            step.waiting = Navigator.showDialog(screen.lazyComponent("ConnectingDialog.qml"), {
+                message: L10n.t("wifi_connecting"),
+                cancellable: true
+            }, function() {
+                if (step.over)
+                    return;
+                // Cancelled by the user: the attempt ends, and nothing more is shown.
+                step.over = true;
+                SessionController.cancelWifiConnect();
+            });
+        };
+        SessionController.wifiJoiningChanged.connect(showWait);
         SessionController.ensureWifiConnectedAsync().then(function(result) {
+            if (step.listening) {
+                step.listening = false;
+                SessionController.wifiJoiningChanged.disconnect(showWait);
+            }
             if (!self.alive || step.over)
                 return;
             step.over = true;
-            const typed = waiting ? waiting.typed : "";
-            if (waiting)
-                waiting.close();
+            const typed = step.waiting ? step.waiting.typed : "";
+            if (step.waiting)
+                step.waiting.close();
             screen.wifiStepEnded(result, typed, next);
         });
+        // An attempt already joining (the automatic one at start) is waited for as well.
+        showWait();
     }
 
     function wifiStepEnded(result: commandResult, typed: string, next) {

@@ -10,6 +10,9 @@ Card {
     objectName: "statusBanner"
     property bool expired: false
     property string ssid
+    // False when the computer is on none of the zone's networks: ssid is then only the
+    // one it was last on, and the line says so instead of naming it.
+    property bool onNetwork: true
 
     RowLayout {
         width: parent.width
@@ -35,7 +38,7 @@ Card {
             Label {
                 objectName: "statusNetwork"
                 Layout.fillWidth: true
-                text: L10n.t("network") + banner.ssid
+                text: banner.onNetwork ? L10n.t("network") + banner.ssid : L10n.t("network_none")
                 font: FluentTheme.bodySmall
                 color: FluentTheme.secondaryText
                 elide: Text.ElideRight

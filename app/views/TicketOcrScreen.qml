@@ -5,12 +5,14 @@ import VorlaFluent
 import Vorla
 
 // Reads the voucher code printed on a ticket. The desktop has no text recognition: the
-// screen says the code could not be read and offers the QR screen; a code read there is
-// handed on to this screen's caller.
+// screen shows what to do and offers the QR screen; a code read there is handed on to this
+// screen's caller. The message says a reading failed only once one did.
 Page {
     id: screen
     objectName: "ticketOcrScreen"
     signal finished(var result)
+    // Why the last reading failed (a catalog key); empty while none was tried.
+    property string failureKey: ""
     property bool alive: true
     Component.onDestruction: alive = false
 
@@ -39,10 +41,10 @@ Page {
     Component { id: qrScanScreen; QrScanScreen {} }
 
     Label {
-        objectName: "scanTextError"
+        objectName: "scanTextMessage"
         anchors.centerIn: parent
         width: parent.width - 64
-        text: L10n.t("scan_text_error")
+        text: L10n.t(screen.failureKey.length > 0 ? screen.failureKey : "scan_text_hint")
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }

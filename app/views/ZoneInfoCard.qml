@@ -53,7 +53,7 @@ Card {
             tappable: false
             glyph: "wifi"
             text: card.ssid
-            subtitle: L10n.t("zone") + " : " + card.zoneId
+            subtitle: L10n.t("zone") + L10n.t("zone_separator") + card.zoneId
         }
         Divider { Layout.fillWidth: true }
         ListTile {

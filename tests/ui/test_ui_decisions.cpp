@@ -269,7 +269,7 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("fr") << "fr" << QStringList{QString::fromUtf8("À l'heure"), "Abonnement"};
         QTest::newRow("en") << "en" << QStringList{"Hourly", "Subscription"};
-        QTest::newRow("mg") << "mg" << QStringList{"Isan-ora", "Abonnement"};
+        QTest::newRow("mg") << "mg" << QStringList{"Isan-ora", "Famandrihana"};
         QTest::newRow("unknown language is French")
             << "de" << QStringList{QString::fromUtf8("À l'heure"), "Abonnement"};
     }

@@ -61,7 +61,9 @@ private slots:
         QVERIFY(ui.openConnectDialog());
         QVERIFY(ui.click(QStringLiteral("connectButton")));
         QVERIFY(ui.waitShown(QStringLiteral("connectError")));
-        QCOMPARE(ui.text(QStringLiteral("connectError")), ui.tr(QStringLiteral("connect_empty")));
+        // The voucher tab asks for the code; the member tab for a name and a password.
+        QCOMPARE(ui.text(QStringLiteral("connectError")),
+                 QString::fromUtf8("Saisissez le code du voucher."));
         QCOMPARE(ui.item(QStringLiteral("connectError"))->property("color").value<QColor>(),
                  ui.themeColor(QStringLiteral("error")));
         QVERIFY(ui.shown(QStringLiteral("connectDialog")));
@@ -78,6 +80,11 @@ private slots:
         ui.typeText(QStringLiteral("AB"));
         QVERIFY(ui.click(QStringLiteral("memberTab")));
         ui.settle();
+        QVERIFY(ui.click(QStringLiteral("connectButton")));
+        QVERIFY(ui.waitFor([&] {
+            return ui.text(QStringLiteral("connectError")) ==
+                   ui.tr(QStringLiteral("connect_empty"));
+        }));
         QVERIFY(ui.click(QStringLiteral("voucherTab")));
         ui.settle();
         QCOMPARE(ui.text(QStringLiteral("voucherField")), QStringLiteral("AB"));
@@ -246,8 +253,9 @@ private slots:
         QVERIFY(ui.openConnectDialog());
         QVERIFY(ui.click(QStringLiteral("scanQrButton")));
         QVERIFY(ui.waitShown(QStringLiteral("qrScanScreen")));
+        // Nothing was tried yet: the instruction, not a failure.
         QCOMPARE(ui.find(QStringLiteral("scanMessage"))->property("message").toString(),
-                 ui.tr(QStringLiteral("qr_camera_error")));
+                 ui.tr(QStringLiteral("scan_hint")));
         QVERIFY(ui.click(QStringLiteral("appBarBack")));
         QVERIFY(ui.waitGone(QStringLiteral("qrScanScreen")));
         // The dialog is as it was.

@@ -616,8 +616,9 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
         QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
-        QCOMPARE(ui.text(QStringLiteral("scanTextError")),
-                 ui.tr(QStringLiteral("scan_text_error")));
+        // Nothing was read yet: the instruction, not "could not read".
+        QCOMPARE(ui.text(QStringLiteral("scanTextMessage")),
+                 QString::fromUtf8("Cadrez le code imprimé sur le ticket, puis capturez."));
 
         // From the QR screen, back returns to the ticket screen, not to its caller.
         QVERIFY(ui.click(QStringLiteral("switchToQr")));
@@ -637,24 +638,44 @@ private slots:
         QVERIFY(ui.shown(QStringLiteral("emptyState")));
     }
 
-    void wifiStepFailureEndsTheConnectFlow() {
+    // The Wi-Fi wait shows only while a zone network is really being joined: not when the
+    // computer is on one already, nor when none is in range (the flow then ends with the
+    // message, and the banner names no network the computer is not on).
+    void wifiWaitOnlyWhileAJoinRuns_data() {
+        QTest::addColumn<bool>("onZone");
+        QTest::newRow("on the zone's network") << true;
+        QTest::newRow("none in range") << false;
+    }
+
+    void wifiWaitOnlyWhileAJoinRuns() {
+        QFETCH(bool, onZone);
         UiOptions options;
-        // Not on a zone network, and none of them is in range.
-        options.netshState[QStringLiteral("currentSsid")] = QString();
-        options.netshState[QStringLiteral("inRange")] = QJsonArray{};
+        if (!onZone) {
+            options.netshState[QStringLiteral("currentSsid")] = QString();
+            options.netshState[QStringLiteral("inRange")] = QJsonArray{QStringLiteral("Voisin")};
+        }
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
         QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
+        QCOMPARE(ui.text(QStringLiteral("statusNetwork")),
+                 onZone ? ui.tr(QStringLiteral("network")) + ui.zone().ssid
+                        : QString::fromUtf8("Réseau : aucun WiFi de la zone"));
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
-        QVERIFY(ui.waitShown(QStringLiteral("connectingDialog")));
-        QCOMPARE(ui.text(QStringLiteral("connectingMessage")),
-                 ui.tr(QStringLiteral("wifi_connecting")));
-        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }, 15000));
-        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_not_in_range"))});
-        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
-        QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
+        bool waitShown = false;
+        QVERIFY(ui.waitFor(
+            [&] {
+                waitShown = waitShown || ui.shown(QStringLiteral("connectingDialog"));
+                return onZone ? ui.shown(QStringLiteral("connectDialog"))
+                              : !ui.snackBarTexts().isEmpty();
+            },
+            15000));
+        QVERIFY(!waitShown);
+        if (!onZone) {
+            QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_not_in_range"))});
+            QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
+        }
     }
 
     // No netsh and no system bus: Se connecter says that Wi-Fi is left to the user and

@@ -112,7 +112,8 @@ private slots:
         ui.item(QStringLiteral("voucherTab"))->forceActiveFocus(Qt::TabFocusReason);
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitShown(QStringLiteral("connectError")));
-        QCOMPARE(ui.text(QStringLiteral("connectError")), ui.tr(QStringLiteral("connect_empty")));
+        QCOMPARE(ui.text(QStringLiteral("connectError")),
+                 ui.tr(QStringLiteral("connect_empty_voucher")));
         // The attempt's spinner came and went: the buttons still share the width.
         QCOMPARE(connect->width(), shared);
         QCOMPARE(cancel->width(), shared);

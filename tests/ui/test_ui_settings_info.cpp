@@ -115,6 +115,9 @@ private slots:
         QVERIFY(ui.shown(QStringLiteral("settingsScreen")));
         QCOMPARE(box->property("displayText").toString(), QStringLiteral("English"));
         QVERIFY(ui.itemWithText(QStringLiteral("Pinned notification")));
+        // English puts no space before a colon.
+        QCOMPARE(ui.find(QStringLiteral("zoneSsid"))->property("subtitle").toString(),
+                 QStringLiteral("Zone: ") + ui.zone().id);
         QCOMPARE(stored(ui, QStringLiteral("vorla_locale")).toString(), QStringLiteral("en"));
         QCOMPARE(QLocale().language(), QLocale::English);
 

@@ -174,7 +174,7 @@ ZoneConfig ZoneConfig::shipped() {
                      {QStringLiteral("Vorla-WifiZone-0305550199-Partage"), QString()},
                      {QStringLiteral("Vorla-WifiZone-0305550199-3"), QString()}};
     const I18nText hourly = i18n("À l'heure", "Hourly", "Isan-ora");
-    const I18nText subscription = i18n("Abonnement", "Subscription", "Abonnement");
+    const I18nText subscription = i18n("Abonnement", "Subscription", "Famandrihana");
     zone.tariffs = {
         tariff(hourly, i18n("1 heure", "1 hour", "1 ora"), "500 Ar",
                i18n("Accès illimité", "Unlimited access", "Fampiasana tsy misy fetra"), false),

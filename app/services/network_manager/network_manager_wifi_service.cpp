@@ -86,6 +86,7 @@ public:
     Duration pollInterval;
     QDBusConnection _bus;
     std::shared_ptr<const quint64> _cancelGeneration;
+    std::function<void(bool)> onJoining;
 
     QCoro::Task<std::optional<QString>> ensureConnected(QList<SavedNetwork> networks);
     QCoro::Task<std::optional<QString>> currentSsid();
@@ -113,8 +114,8 @@ NetworkManagerWifiService::~NetworkManagerWifiService() {
 }
 
 std::shared_ptr<NetworkManagerWifiService::Worker> NetworkManagerWifiService::_worker() const {
-    return std::make_shared<Worker>(
-        Worker{connectTimeout, callTimeout, scanTimeout, pollInterval, _bus, _cancelGeneration});
+    return std::make_shared<Worker>(Worker{connectTimeout, callTimeout, scanTimeout, pollInterval,
+                                           _bus, _cancelGeneration, onJoining});
 }
 
 QCoro::Task<bool> NetworkManagerWifiService::isPresent(QDBusConnection bus, Duration timeout) {
@@ -420,6 +421,7 @@ NetworkManagerWifiService::Worker::ensureConnected(QList<SavedNetwork> networks)
 
     bool anyInRange = false;
     bool passphraseRefused = false;
+    std::optional<JoiningReport> joining;
     for (const SavedNetwork& network : networks) {
         if (_cancelled(attempt))
             co_return QString(WifiResult::cancelled);
@@ -437,6 +439,8 @@ NetworkManagerWifiService::Worker::ensureConnected(QList<SavedNetwork> networks)
         if (!best)
             continue;
         anyInRange = true;
+        if (!joining)
+            joining.emplace(onJoining);
         switch (co_await _join(networks, network, *device, *best, attempt)) {
         case Outcome::Joined:
             co_return std::nullopt;

@@ -26,8 +26,10 @@ SystemBusWifiService::ensureConnected(QList<SavedNetwork> networks) {
     const bool present = co_await NetworkManagerWifiService::isPresent(_bus, probeTimeout);
     if (*gone)
         co_return QString(WifiResult::cancelled);
+    HotspotWifiService* chosen = _choose(present);
+    chosen->onJoining = onJoining;
     // What the chosen service starts holds what it needs: this frame touches nothing more.
-    co_return co_await _choose(present)->ensureConnected(std::move(networks));
+    co_return co_await chosen->ensureConnected(std::move(networks));
 }
 
 QCoro::Task<> SystemBusWifiService::revalidate(QList<SavedNetwork> networks) {
