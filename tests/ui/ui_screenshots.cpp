@@ -4,7 +4,9 @@
 //   ui_screenshots OUTPUT_DIR [--lang fr,en,mg] [--theme light,dark] [--state a,b,...]
 //                  [--height 688]
 //
-// Files are named <state>-<lang>-<theme>.png.
+// Files are named <state>-<lang>-<theme>.png. The window has the size the program gives
+// its own on the screen Qt reports (QT_QPA_PLATFORM's screen, QT_SCALE_FACTOR), so that a
+// picture shows what a user of that screen sees; --height sets another height.
 
 #include "ui_fixture.h"
 
@@ -13,6 +15,7 @@
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/status_icon.h"
+#include "main_window.h"
 #include "providers/session_controller.h"
 #include "views/home_view.h"
 
@@ -25,6 +28,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -164,6 +168,16 @@ QList<Shot> shots() {
          }},
         {QStringLiteral("home-api-warning"), [](UiFixture& ui) { return startSession(ui); },
          [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
+        // The same scrolled to its end: where the window is shorter the card is below the fold.
+        {QStringLiteral("home-api-warning-end"),
+         [](UiFixture& ui) {
+             if (!startSession(ui))
+                 return false;
+             ui.settle();
+             scrollToEnd(ui, QStringLiteral("homeList"));
+             return true;
+         },
+         [](UiOptions& o) { o.api = UiOptions::Api::WrongPassword; }},
         {QStringLiteral("home-unreachable"), routerGone},
         {QStringLiteral("home-unreachable-retrying"),
          [](UiFixture& ui) {
@@ -245,6 +259,12 @@ QList<Shot> shots() {
                  QJsonObject{{QStringLiteral("currentSsid"), QString()},
                              {QStringLiteral("inRange"), QJsonArray{ZoneConfig::shipped().ssid}},
                              {QStringLiteral("connectAfterPolls"), -1}};
+         }},
+        {QStringLiteral("disconnect-confirm"),
+         [](UiFixture& ui) {
+             return startSession(ui) &&
+                    ui.click(ui.connectionButton(QStringLiteral("disconnect"))) &&
+                    ui.waitShown(QStringLiteral("disconnectDialog"));
          }},
         {QStringLiteral("connect-location"), [](UiFixture& ui) { return openConnectDialog(ui); },
          [](UiOptions& o) { o.netshState[QStringLiteral("locationDenied")] = true; }},
@@ -389,7 +409,7 @@ int main(int argc, char* argv[]) {
     parser.addOption({QStringLiteral("height"),
                       QStringLiteral("Window height in device-independent pixels (a small "
                                      "screen's limit, e.g. 688)"),
-                      QStringLiteral("pixels"), QStringLiteral("780")});
+                      QStringLiteral("pixels")});
     parser.addOption({QStringLiteral("sheet"),
                       QStringLiteral("Also writes all pictures side by side, at half size, to this "
                                      "file (for review)"),
@@ -398,6 +418,19 @@ int main(int argc, char* argv[]) {
     parser.process(application);
     if (parser.positionalArguments().isEmpty())
         parser.showHelp(2);
+
+    // The main window's height on this screen, as the program computes it (limited by the
+    // screen's available height), in device-independent pixels.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const bool heightGiven = parser.isSet(QStringLiteral("height"));
+    const WindowGeometry geometry = pixelGeometryOn(screen);
+    const int windowHeight = heightGiven ? parser.value(QStringLiteral("height")).toInt()
+                                         : logicalRect(geometry, ratio).height();
+    // Whole device-independent pixels may round the window a pixel beyond the program's.
+    const int pixelHeight = heightGiven ? qRound(windowHeight * ratio) : geometry.height;
+    std::printf("window 440 x %d (%d pixels high) at %g %%\n", windowHeight, pixelHeight,
+                100 * ratio);
 
     const QDir output(parser.positionalArguments().first());
     QDir().mkpath(output.path());
@@ -417,7 +450,7 @@ int main(int argc, char* argv[]) {
                 UiOptions options;
                 options.locale = language;
                 options.dark = theme == QLatin1String("dark");
-                options.windowHeight = parser.value(QStringLiteral("height")).toInt();
+                options.windowHeight = windowHeight;
                 shot.options(options);
                 Clock::setNowFunction({});
                 const QString name =
@@ -430,7 +463,9 @@ int main(int argc, char* argv[]) {
                         ok = shot.prepare(ui);
                         ui.settle(450);
                         if (ok) {
-                            const QImage picture = shot.picture(ui);
+                            QImage picture = shot.picture(ui);
+                            if (picture.height() > pixelHeight)
+                                picture = picture.copy(0, 0, picture.width(), pixelHeight);
                             ok = !picture.isNull() && picture.save(output.filePath(name));
                             written.append(picture);
                         }
