@@ -134,6 +134,8 @@ private slots:
                                 false);
         }
         auto service = makeService(1min);
+        QList<bool> joining;
+        service->onJoining = [&joining](bool now) { joining.append(now); };
         QElapsedTimer timer;
         timer.start();
         const Maybe result = QCoro::waitFor(
@@ -141,6 +143,8 @@ private slots:
         QCOMPARE(result, expected);
         QVERIFY(std::chrono::milliseconds(timer.elapsed()) < 1min);
         QCOMPARE(activations(), 0);
+        // No join ran: nothing for the screens to wait on.
+        QCOMPARE(joining, QList<bool>());
     }
 
     // The first zone network in range gets a connection of the user's own, with the
@@ -159,10 +163,13 @@ private slots:
         const QString near =
             _nm.addAccessPoint(device, "near", "Vorla-5G", 80, !password.isEmpty());
         auto service = makeService(1min);
+        QList<bool> joining;
+        service->onJoining = [&joining](bool now) { joining.append(now); };
 
         const Maybe result = QCoro::waitFor(
             service->ensureConnected(zone({{"Vorla-Zone", "other-pass"}, {"vorla-5g", password}})));
         QCOMPARE(result, Maybe());
+        QCOMPARE(joining, (QList<bool>{true, false}));
 
         QCOMPARE(_nm.calls(device, "RequestScan").size(), 1);
         QCOMPARE(_nm.calls(NetworkManagerMock::kManager, kActivate).size(), 0);

@@ -123,8 +123,12 @@ private slots:
         QFETCH(QStringList, zone);
         FakeNetsh fake(QJsonObject{{"language", language}, {"currentSsid", current}});
         auto service = makeService(fake);
+        QList<bool> joining;
+        service->onJoining = [&joining](bool now) { joining.append(now); };
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks(zone))), Maybe());
+        // No join ran: nothing for the screens to wait on.
+        QCOMPARE(joining, QList<bool>());
         const QList<QStringList> expected =
             registryCalls() +
             QList<QStringList>{netsh(kShowInterfaces),
@@ -142,8 +146,11 @@ private slots:
                                    {"dhcp", false}});
         auto service = makeService(fake, 5s);
         LogCapture log;
+        QList<bool> joining;
+        service->onJoining = [&joining](bool now) { joining.append(now); };
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({" Vorla Zone "}))), Maybe());
+        QCOMPARE(joining, (QList<bool>{true, false}));
 
         const QList<QStringList> calls = fake.calls();
         QCOMPARE(calls.size(), 14);
@@ -225,9 +232,12 @@ private slots:
                                    {"visible", array({"Neighbour", "Caf\u00e9 du coin"})}});
         auto service = makeService(fake, 60s);
         LogCapture log;
+        QList<bool> joining;
+        service->onJoining = [&joining](bool now) { joining.append(now); };
 
         QCOMPARE(QCoro::waitFor(service->ensureConnected(networks({"Zone A", "Zone B"}))),
                  Maybe("wifi_not_in_range"));
+        QCOMPARE(joining, QList<bool>());
         QCOMPARE(fake.commands(), (QStringList{"wlan show interfaces", "wlan show networks"}));
         QCOMPARE(log.lines().filter("WindowsWifi"),
                  QStringList{"WindowsWifi: aucun réseau de la zone à portée (2 réseaux visibles)"});
