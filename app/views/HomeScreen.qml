@@ -14,6 +14,9 @@ Page {
     // a flow holds the screen itself, whose properties read undefined once it is deleted.
     property bool alive: true
     property bool started: false
+    // A Wi-Fi step runs: a second press of Se connecter (or of the ticket button) while it
+    // checks the network, before any wait shows, starts nothing.
+    property bool wifiStepRunning: false
 
     HomeView {
         id: homeView
@@ -191,6 +194,9 @@ Page {
             next("", "");
             return;
         }
+        if (wifiStepRunning)
+            return;
+        wifiStepRunning = true;
         const self = screen;
         const step = { over: false, waiting: null, listening: true };
         const showWait = function() {
@@ -204,6 +210,8 @@ Page {
                     return;
                 // Cancelled by the user: the attempt ends, and nothing more is shown.
                 step.over = true;
+                if (self.alive)
+                    screen.wifiStepRunning = false;
                 SessionController.cancelWifiConnect();
             });
         };
@@ -216,6 +224,7 @@ Page {
             if (!self.alive || step.over)
                 return;
             step.over = true;
+            screen.wifiStepRunning = false;
             const typed = step.waiting ? step.waiting.typed : "";
             if (step.waiting)
                 step.waiting.close();

@@ -42,6 +42,10 @@ wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 300 ||
     { echo "FAIL: openbox did not start"; exit 1; }
 
+# A runtime folder of its own: a Vorla Wifi already running for this user (a demo) would
+# otherwise answer the single-instance call and this one would end without a window.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$WORK/config"
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"

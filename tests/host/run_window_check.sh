@@ -45,6 +45,10 @@ wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 300 ||
     { echo "FAIL: openbox did not start"; exit 1; }
 
+# A runtime folder of its own: a Vorla Wifi already running for this user (a demo) would
+# otherwise answer the single-instance call and this one would end without a window.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 XDG_CONFIG_HOME="$WORK/config"
 # In a sanitizer build: xkbcommon's strndup of an X reply stops at its length, which the
 # strict string check does not allow, and the GL driver's allocations have no owner once

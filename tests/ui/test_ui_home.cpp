@@ -662,6 +662,9 @@ private slots:
         QCOMPARE(ui.text(QStringLiteral("statusNetwork")),
                  onZone ? ui.tr(QStringLiteral("network")) + ui.zone().ssid
                         : QString::fromUtf8("Réseau : aucun WiFi de la zone"));
+        // No modal wait blocks the screen while the network is checked: a second press
+        // meanwhile starts nothing.
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
         bool waitShown = false;
         QVERIFY(ui.waitFor(
@@ -672,6 +675,8 @@ private slots:
             },
             15000));
         QVERIFY(!waitShown);
+        ui.settle();
+        QCOMPARE(ui.findAll(QStringLiteral("connectDialog")).size(), onZone ? 1 : 0);
         if (!onZone) {
             QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("wifi_not_in_range"))});
             QVERIFY(!ui.shown(QStringLiteral("connectDialog")));
