@@ -63,7 +63,7 @@ Page {
                 lastRead: homeView.lastReadText
                 lastAttempt: homeView.lastAttemptText
                 retrying: homeView.retrying
-                onRetryRequested: SessionController.refreshAsync()
+                onRetryRequested: screen.retry()
             }
         }
         Loader {
@@ -303,6 +303,16 @@ Page {
                                    function() { Links.openLocationSettingsAsync(); });
         else
             Navigator.showSnackBar(notice);
+    }
+
+    // Retry: a router that answers again says so, with the time of the new reading; one
+    // that does not keeps its card, with the time of this attempt.
+    function retry() {
+        const self = screen;
+        SessionController.refreshAsync().then(function() {
+            if (self.alive && !homeView.routerUnreachable && homeView.lastReadText.length > 0)
+                screen.showMessage(L10n.t("router_back") + homeView.lastReadText);
+        });
     }
 
     function openPurchase() {

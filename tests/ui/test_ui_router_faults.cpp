@@ -113,6 +113,10 @@ private slots:
         // take a while.
         QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 60000));
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
+        QVERIFY(ui.waitFor([&] { return !ui.snackBarTexts().isEmpty(); }));
+        QCOMPARE(ui.snackBarTexts(),
+                 QStringList{ui.tr(QStringLiteral("router_back")) +
+                             ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"))});
         QCOMPARE(ui.text(QStringLiteral("heroTitle")), ui.tr(QStringLiteral("connected")));
         QCOMPARE(ui.item(QStringLiteral("heroStateIcon"))->property("color").value<QColor>(),
                  ui.themeColor(QStringLiteral("primary")));
