@@ -263,6 +263,10 @@ private slots:
         {
             const QJsonObject tree = readTree(ui);
             QVERIFY2(!nodes(tree, QStringLiteral("dialog")).isEmpty(), "a dialog");
+            // The buttons' Alt-key marks ("&") are not read out.
+            for (const char* key : {"disconnect", "cancel"})
+                QVERIFY2(named(tree, QStringLiteral("push button"), ui.tr(QLatin1String(key))),
+                         qPrintable(spoken(tree).join(QLatin1String(" | "))));
         }
         checkScreen(ui, "disconnect dialog");
         QVERIFY(ui.click(QStringLiteral("disconnectCancel")));

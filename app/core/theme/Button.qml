@@ -17,6 +17,8 @@ T.Button {
     Keys.onEnterPressed: control.clicked()
     // A screen reader's press is a click.
     Accessible.onPressAction: control.clicked()
+    // A screen reader reads the label without its Alt-key mark ("&Annuler": "Annuler").
+    Accessible.name: text.replace(/&(.)/g, "$1")
 
     property bool outlined: false
     property string glyph
