@@ -96,8 +96,8 @@ ControllerHolder* ControllerHolder::current() {
 SessionController* ControllerHolder::controller() {
     if (!_controller) {
         _wifi = createWifiService(std::chrono::seconds(15));
-        _controller = new SessionController(_notifications.get(), _repository.get(), _storage.get(),
-                                            _wifi.get(), _zone);
+        _controller = new SessionController(_notifications.get(), _repository.get(), _login.get(),
+                                            _apiClient.get(), _storage.get(), _wifi.get(), _zone);
     }
     return _controller;
 }
@@ -124,8 +124,8 @@ QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions option
     holder->_statusParser = std::make_unique<HotspotStatusParser>(holder->_http);
     holder->_apiClient = std::make_unique<RouterosApiClient>();
     holder->_login = std::make_unique<HotspotLogin>(holder->_http, holder->_statusParser.get());
-    holder->_repository = std::make_unique<HotspotRepository>(
-        holder->_apiClient.get(), holder->_statusParser.get(), holder->_login.get());
+    holder->_repository =
+        std::make_unique<HotspotRepository>(holder->_apiClient.get(), holder->_statusParser.get());
     co_return holder;
 }
 

@@ -45,6 +45,11 @@ public:
     static ControllerHolder* current();
 
     HotspotRepository* repository() const { return _repository.get(); }
+    // The shared services, for the controller's composition and for tests that shorten their
+    // time limits.
+    RouterosApiClient* apiClient() const { return _apiClient.get(); }
+    HotspotStatusParser* statusParser() const { return _statusParser.get(); }
+    HotspotLogin* hotspotLogin() const { return _login.get(); }
     // Created with the controller; null before.
     HotspotWifiService* wifi() const { return _wifi.get(); }
     const ZoneConfig& zone() const { return _zone; }

@@ -67,17 +67,20 @@ private:
     QTcpServer _server;
 };
 
-QCoro::Task<> exchanges(RouterosApiClient* client, int count) {
+QCoro::Task<> exchanges(RouterosApiClient* client, quint16 port, int count) {
+    const RouterosTarget target{.host = QStringLiteral("127.0.0.1"),
+                                .port = port,
+                                .user = kApiUser,
+                                .password = kApiPassword};
     for (int i = 0; i < count; ++i)
-        co_await client->fetchUser(QStringLiteral("127.0.0.1"), kApiPassword, kApiUser, kVoucher);
+        co_await client->fetchUser(target, kVoucher);
 }
 
 void settlePause() {
     PauseTimer router;
     RouterosApiClient client; // the shipped limits: a pause of 600 ms
-    client.port = router.port();
     constexpr int count = 50;
-    QCoro::waitFor(exchanges(&client, count));
+    QCoro::waitFor(exchanges(&client, router.port(), count));
     QList<double> pauses = router.pauses;
     std::sort(pauses.begin(), pauses.end());
     const double floor = std::chrono::duration<double, std::milli>(client.settlePause).count();
@@ -135,10 +138,10 @@ QCoro::Task<std::optional<QString>> thisComputer(QString) {
 
 // What the home screen then says of the session, in the program's own words (French, the
 // default language): a router that cannot be reached has its own card.
-QString shownState(const HotspotRepository& repository, const SessionSnapshot& snapshot) {
-    const char* key = repository.lastRouterUnreachable ? "router_unreachable"
-                      : snapshot.connected             ? "connected"
-                                                       : "disconnected";
+QString shownState(const HotspotReading& reading) {
+    const char* key = reading.routerUnreachable    ? "router_unreachable"
+                      : reading.snapshot.connected ? "connected"
+                                                   : "disconnected";
     return QLatin1Char('"') +
            AppLocalizations::translate(QStringLiteral("fr"), QString::fromLatin1(key)) +
            QLatin1Char('"');
@@ -155,15 +158,18 @@ int runFault(const FaultCase& c) {
     QNetworkAccessManager http;
     HotspotStatusParser parser(&http);
     RouterosApiClient client; // the shipped limits
-    client.port = sim.apiPort();
-    HotspotRepository repository(&client, &parser, nullptr);
+    const RouterosTarget api{.host = QStringLiteral("127.0.0.1"),
+                             .port = sim.apiPort(),
+                             .user = kApiUser,
+                             .password = kApiPassword};
+    HotspotRepository repository(&client, &parser);
     if (c.byAddress)
         repository.localIpForGateway = &thisComputer;
     const QString voucher = c.byAddress ? QString() : kVoucher;
     const QString gateway = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
 
     // One healthy reading first, so Qt's and the client's own set-up is in "before".
-    QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
+    QCoro::waitFor(repository.fetch(gateway, api, voucher));
 
     sim.setApiFault(c.fault, c.at);
     sim.setApiRefused(c.apiRefused);
@@ -171,8 +177,8 @@ int runFault(const FaultCase& c) {
     const Bench::Memory before = Bench::memory();
     QElapsedTimer timer;
     timer.start();
-    const SessionSnapshot snapshot =
-        QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
+    const HotspotReading reading = QCoro::waitFor(repository.fetch(gateway, api, voucher));
+    const SessionSnapshot& snapshot = reading.snapshot;
     const double seconds = double(timer.elapsed()) / 1000.0;
     const Bench::Memory after = Bench::memory();
 
@@ -183,9 +189,8 @@ int runFault(const FaultCase& c) {
     QString note = QStringLiteral("bound %1 s: %2; %3 %4, %5; peak RSS +%6")
                        .arg(QString::number(bound, 'f', 1),
                             seconds <= bound ? QStringLiteral("within") : QStringLiteral("OVER"),
-                            snapshot.source, repository.lastApiError.value_or(QStringLiteral("-")),
-                            shownState(repository, snapshot),
-                            Bench::kibibytes(after.peakKiB - before.peakKiB));
+                            snapshot.source, reading.apiWarning().value_or(QStringLiteral("-")),
+                            shownState(reading), Bench::kibibytes(after.peakKiB - before.peakKiB));
     if (snapshot.source != QLatin1String("html"))
         note += QStringLiteral(" UNEXPECTED source");
     Bench::row(QString::fromLatin1(c.what), figure, note);

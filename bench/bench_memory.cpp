@@ -108,11 +108,13 @@ int statusEndlessInterim(QCoreApplication& app) {
 
 // ---- RouterOS API: a word of a huge announced length -------------------------------------
 
-QCoro::Task<QString> fetchSession(RouterosApiClient* client) {
+QCoro::Task<QString> fetchSession(RouterosApiClient* client, quint16 port) {
     try {
-        const auto row = co_await client->fetchActiveSession(
-            QStringLiteral("127.0.0.1"), QStringLiteral("bench-password"), QStringLiteral("bench"),
-            QStringLiteral("K7Q2-9XPM"));
+        const RouterosTarget target{.host = QStringLiteral("127.0.0.1"),
+                                    .port = port,
+                                    .user = QStringLiteral("bench"),
+                                    .password = QStringLiteral("bench-password")};
+        const auto row = co_await client->fetchActiveSession(target, QStringLiteral("K7Q2-9XPM"));
         co_return row ? QStringLiteral("a row came back") : QStringLiteral("no row, no error");
     } catch (const RouterosApiException& error) {
         co_return QStringLiteral("RouterosApiException (timeout=%1): %2")
@@ -133,14 +135,12 @@ int apiCase(QCoreApplication& app, const QString& name, QList<QByteArray> answer
     auto* server = new BenchApiServer(std::move(answers), stream, kSafetyCap, &app);
     if (!warm->listen() || !server->listen())
         return 2;
-    client.port = warm->port();
-    QCoro::waitFor(fetchSession(&client));
+    QCoro::waitFor(fetchSession(&client, warm->port()));
 
-    client.port = server->port();
     const Bench::Memory before = Bench::memory();
     QElapsedTimer timer;
     timer.start();
-    const QString outcome = QCoro::waitFor(fetchSession(&client));
+    const QString outcome = QCoro::waitFor(fetchSession(&client, server->port()));
     const qint64 elapsed = timer.elapsed();
     const Bench::Memory after = Bench::memory();
     report(name, elapsed, outcome, before, after, server->streamedBytes());

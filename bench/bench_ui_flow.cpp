@@ -17,7 +17,6 @@
 #include "scene_graph_choice.h"
 #include "ui_fixture.h"
 
-#include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "data/sources/routeros_api_client.h"
 #include "providers/session_controller.h"
@@ -101,11 +100,10 @@ public:
     // Back to the real pauses of the program after the fixture shortened them.
     void useRealTimeLimits() {
         const RouterosApiClient defaults;
-        HotspotRepository* repository = _ui.holder->repository();
-        repository->apiClient->settlePause = defaults.settlePause;
-        repository->apiClient->connectTimeout = defaults.connectTimeout;
-        repository->apiClient->readTimeout = defaults.readTimeout;
-        repository->hotspotLogin->verifyPause = HotspotLogin(nullptr, nullptr).verifyPause;
+        _ui.holder->apiClient()->settlePause = defaults.settlePause;
+        _ui.holder->apiClient()->connectTimeout = defaults.connectTimeout;
+        _ui.holder->apiClient()->readTimeout = defaults.readTimeout;
+        _ui.holder->hotspotLogin()->verifyPause = HotspotLogin(nullptr, nullptr).verifyPause;
         if (auto* wifi = dynamic_cast<WindowsWifiService*>(_ui.holder->wifi()))
             wifi->pollInterval = WindowsWifiService().pollInterval;
     }
@@ -119,8 +117,8 @@ public:
     double lastLoginReadingMs = 0;
     double lastLoginAfterReadingMs = 0;
 
-    double settlePauseMs() const { return ms(_ui.holder->repository()->apiClient->settlePause); }
-    double verifyPauseMs() const { return ms(_ui.holder->repository()->hotspotLogin->verifyPause); }
+    double settlePauseMs() const { return ms(_ui.holder->apiClient()->settlePause); }
+    double verifyPauseMs() const { return ms(_ui.holder->hotspotLogin()->verifyPause); }
     double refreshFloorMs() const { return kExchangesPerReading * settlePauseMs(); }
 
     // Enter in the voucher field to the first frame of the connected home screen, with the
@@ -205,11 +203,10 @@ public:
             _ui.refresh();
         }
         SessionController* c = _ui.controller();
-        HotspotRepository* repository = _ui.holder->repository();
         LoginSteps steps;
         QElapsedTimer timer;
         timer.start();
-        QCoro::waitFor(repository->hotspotLogin->login(c->gatewayIp(), kVoucher, kVoucher));
+        QCoro::waitFor(_ui.holder->hotspotLogin()->login(c->gatewayIp(), kVoucher, kVoucher));
         steps.loginMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         QCoro::waitFor(_ui.holder->storage()->saveVoucher(kVoucher));
@@ -384,7 +381,7 @@ public:
         return result;
     }
 
-    void fastPauses() { _ui.holder->repository()->apiClient->settlePause = milliseconds(0); }
+    void fastPauses() { _ui.holder->apiClient()->settlePause = milliseconds(0); }
 
 private:
     std::optional<double> fail(const char* why) {

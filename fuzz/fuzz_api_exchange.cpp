@@ -68,22 +68,23 @@ struct Outcome {
     bool failed = false;
 };
 
-QCoro::Task<Outcome> query(RouterosApiClient* client, int command) {
+QCoro::Task<Outcome> query(RouterosApiClient* client, quint16 port, int command) {
     Outcome outcome;
-    const QString host = QStringLiteral("127.0.0.1");
+    const RouterosTarget target{
+        .host = QStringLiteral("127.0.0.1"), .port = port, .user = kApiUser, .password = kPassword};
     try {
         switch (command) {
         case 0:
-            outcome.row = co_await client->fetchActiveSession(host, kPassword, kApiUser, kUserName);
+            outcome.row = co_await client->fetchActiveSession(target, kUserName);
             break;
         case 1:
-            outcome.row = co_await client->fetchUser(host, kPassword, kApiUser, kUserName);
+            outcome.row = co_await client->fetchUser(target, kUserName);
             break;
         case 2:
-            outcome.row = co_await client->fetchProfile(host, kPassword, kUserName, kApiUser);
+            outcome.row = co_await client->fetchProfile(target, kUserName);
             break;
         default:
-            co_await client->testConnection(host, kPassword, kApiUser);
+            co_await client->testConnection(target);
             break;
         }
     } catch (const RouterosApiException&) {
@@ -120,13 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Short limits: a peer that falls silent costs the run little.
     RouterosApiClient client;
-    client.port = peer->port();
     client.settlePause = 0ms;
     client.connectTimeout = 1s;
     client.probeTimeout = 1s;
     client.readTimeout = 20ms;
     client.exchangeTimeout = 200ms;
-    const Outcome outcome = QCoro::waitFor(query(&client, command));
+    const Outcome outcome = QCoro::waitFor(query(&client, peer->port(), command));
 
     if (outcome.row) {
         const QString filter = command == 0 ? QStringLiteral("user") : QStringLiteral("name");

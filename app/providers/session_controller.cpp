@@ -5,6 +5,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/log.h"
 #include "data/repositories/hotspot_repository.h"
+#include "data/sources/hotspot_login.h"
 #include "data/sources/routeros_api_client.h"
 #include "services/alert_sink.h"
 #include "services/hotspot_wifi_service.h"
@@ -52,10 +53,12 @@ QString logDuration(Duration d) {
 } // namespace
 
 SessionController::SessionController(AlertSink* notifications, HotspotRepository* repository,
+                                     HotspotLogin* hotspotLogin, RouterosApiClient* apiClient,
                                      StorageService* storage, HotspotWifiService* wifi,
                                      ZoneConfig zone, QObject* parent)
     : QObject(parent), _zone(std::move(zone)), _notifications(notifications),
-      _repository(repository), _storage(storage), _wifi(wifi) {
+      _repository(repository), _hotspotLogin(hotspotLogin), _apiClient(apiClient),
+      _storage(storage), _wifi(wifi) {
     _loadSettings();
     _networkModel = new NetworkModel(_networks, this);
     _wifi->onJoining = [self = QPointer<SessionController>(this)](bool joining) {
@@ -100,7 +103,14 @@ void SessionController::_syncApiConfig() {
     if (!port)
         qCDebug(lcVorla).noquote() << "SessionController.syncApiConfig error: apiPort \"" +
                                           _apiPort + "\" is not a port from 1 to 65535; 8728 used";
-    _repository->apiClient->port = port.value_or(8728);
+    _apiPortNumber = port.value_or(RouterosTarget::defaultPort);
+}
+
+RouterosTarget SessionController::apiTarget() const {
+    return {.host = RouterosTarget::hostOf(_gatewayIp),
+            .port = _apiPortNumber,
+            .user = _apiUser,
+            .password = _apiPassword};
 }
 
 QCoro::Task<> SessionController::_syncCurrentSsid() {
@@ -163,8 +173,7 @@ QCoro::Task<CommandResult> SessionController::login(QString username, QString pa
     if (trimmed.isEmpty() || password.isEmpty())
         co_return CommandResult{.message = _text("connect_empty"),
                                 .key = QStringLiteral("connect_empty")};
-    const HotspotLoginResult result =
-        co_await _repository->hotspotLogin->login(_gatewayIp, trimmed, password);
+    const HotspotLoginResult result = co_await _hotspotLogin->login(_gatewayIp, trimmed, password);
     if (result.success) {
         _voucher = result.username.value_or(trimmed);
         _voucherExpired = false;
@@ -216,7 +225,7 @@ QCoro::Task<CommandResult> SessionController::logout() {
     _publish();
     // The controller may go (the program ending) while the logout waits for the hotspot.
     const QPointer<SessionController> self(this);
-    const HotspotLoginResult result = co_await _repository->hotspotLogin->logout(_gatewayIp);
+    const HotspotLoginResult result = co_await _hotspotLogin->logout(_gatewayIp);
     if (!self)
         co_return CommandResult{.key = result.message};
     if (result.success) {
@@ -254,9 +263,7 @@ QCoro::Task<> SessionController::setFloatingWidget(bool value) {
 }
 
 QCoro::Task<CommandResult> SessionController::testApiConnection() {
-    // A gateway may carry the hotspot pages' port; the API listens on the host itself.
-    const ApiTestResult result = co_await _repository->apiClient->testConnection(
-        HotspotRepository::apiHost(_gatewayIp), _apiPassword, _apiUser);
+    const ApiTestResult result = co_await _apiClient->testConnection(apiTarget());
     co_return CommandResult{
         .success = result.ok, .message = result.text.in(_locale), .key = result.text.key};
 }
@@ -293,20 +300,20 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     std::optional<SessionSnapshot> stored;
     QString failure;
     try {
-        const SessionSnapshot reading =
-            co_await _repository->fetch(_gatewayIp, _apiUser, _apiPassword, _voucher);
-        _apiWarning = _repository->lastApiError;
-        _routerUnreachable = _repository->lastRouterUnreachable;
+        const HotspotReading reading =
+            co_await _repository->fetch(_gatewayIp, apiTarget(), _voucher);
+        _apiWarning = reading.apiWarning();
+        _routerUnreachable = reading.routerUnreachable;
         // A reading from a router that cannot be reached says nothing of the session: the
         // last figures stay, with the time they were read.
         if (!_routerUnreachable) {
-            _snapshot = _sanitizeTimeLeft(reading);
+            _snapshot = _sanitizeTimeLeft(reading.snapshot);
             _lastReadAt = Clock::now();
             stored = _snapshot;
             _followSessionEnd(*_lastReadAt);
             _followVoucherExpiry();
             _checkThresholdAlerts(_snapshot);
-            failure = co_await _learnUser();
+            failure = co_await _learnUser(reading.rediscoveredUser);
         }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
@@ -335,7 +342,7 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
     co_return stored;
 }
 
-QCoro::Task<QString> SessionController::_learnUser() {
+QCoro::Task<QString> SessionController::_learnUser(std::optional<QString> rediscoveredUser) {
     if (!_snapshot->user || _snapshot->user->isEmpty())
         co_return QString();
     const QString user = *_snapshot->user;
@@ -343,7 +350,7 @@ QCoro::Task<QString> SessionController::_learnUser() {
         _voucher = user;
         if (!co_await _storage->saveVoucher(_voucher))
             co_return QStringLiteral("the learned user name could not be saved");
-    } else if (_repository->lastUserRediscovered && user != _voucher) {
+    } else if (rediscoveredUser && user != _voucher) {
         // The session runs under another name than the remembered one: the router's name
         // is the one to follow from now on; how it was entered is no longer known. Both names
         // are codes that log in by themselves: neither is written.

@@ -3,6 +3,7 @@
 #include "data/models/saved_network.h"
 #include "data/models/session_snapshot.h"
 #include "data/models/zone_config.h"
+#include "data/sources/routeros_target.h"
 #include "providers/command_result.h"
 #include "providers/network_model.h"
 #include "providers/session_end_watch.h"
@@ -20,7 +21,9 @@
 #include <optional>
 
 class AlertSink;
+class HotspotLogin;
 class HotspotRepository;
+class RouterosApiClient;
 class HotspotWifiService;
 class StorageService;
 
@@ -67,6 +70,7 @@ class SessionController : public QObject {
 
 public:
     SessionController(AlertSink* notifications, HotspotRepository* repository,
+                      HotspotLogin* hotspotLogin, RouterosApiClient* apiClient,
                       StorageService* storage, HotspotWifiService* wifi,
                       ZoneConfig zone = ZoneConfig::instance(), QObject* parent = nullptr);
     ~SessionController() override;
@@ -83,6 +87,8 @@ public:
     QString apiPassword() const { return _apiPassword; }
     QString apiPort() const { return _apiPort; }
     bool apiPortRefused() const { return _apiPortRefused; }
+    // The router's API as the zone names it, on the gateway's host.
+    RouterosTarget apiTarget() const;
     QString locale() const { return _locale; }
     bool pinnedNotification() const { return _pinnedNotification; }
     bool floatingWidget() const { return _floatingWidget; }
@@ -194,12 +200,15 @@ private:
     void _onPollTick();
     QCoro::Task<std::optional<SessionSnapshot>> _refresh();
     // Remembers the user name the reading reports; the failure text when it cannot be saved.
-    QCoro::Task<QString> _learnUser();
+    // `rediscoveredUser`: the reading found the session under another name than the one kept.
+    QCoro::Task<QString> _learnUser(std::optional<QString> rediscoveredUser);
     static QCoro::Task<QVariant> _forQml(QCoro::Task<CommandResult> command);
 
     ZoneConfig _zone;
     AlertSink* _notifications;
     HotspotRepository* _repository;
+    HotspotLogin* _hotspotLogin;
+    RouterosApiClient* _apiClient;
     StorageService* _storage;
     HotspotWifiService* _wifi;
 
@@ -213,6 +222,7 @@ private:
     QString _apiPassword;
     QString _apiPort = QStringLiteral("8728");
     bool _apiPortRefused = false;
+    quint16 _apiPortNumber = 8728;
     QString _locale = QStringLiteral("fr");
     bool _pinnedNotification = true;
     bool _floatingWidget = false;

@@ -1,6 +1,6 @@
 #include "views/settings_view.h"
 
-#include "data/repositories/hotspot_repository.h"
+#include "data/sources/routeros_target.h"
 #include "services/floating_widget_service.h"
 
 SettingsView::SettingsView(QObject* parent) : ControllerView(parent) {}
@@ -16,7 +16,7 @@ void SettingsView::_update() {
 }
 
 QString SettingsView::apiEndpoint(const QString& gatewayIp, const QString& apiPort) {
-    return HotspotRepository::apiHost(gatewayIp) + QLatin1Char(':') + apiPort;
+    return RouterosTarget::hostOf(gatewayIp) + QLatin1Char(':') + apiPort;
 }
 
 QStringList SettingsView::languageCodes() {

@@ -49,8 +49,8 @@ struct ControllerStack {
             settingsPath.isEmpty() ? dir.filePath(QStringLiteral("settings.ini")) : settingsPath;
         storage = QCoro::waitFor(
             StorageService::init(std::make_unique<QSettings>(path, QSettings::IniFormat)));
-        controller = std::make_unique<SessionController>(&alerts, &repository, storage.get(), &wifi,
-                                                         std::move(zone));
+        controller = std::make_unique<SessionController>(&alerts, &repository, &login, &api,
+                                                         storage.get(), &wifi, std::move(zone));
     }
 
     QTemporaryDir dir;
@@ -58,7 +58,7 @@ struct ControllerStack {
     HotspotStatusParser status{&nam};
     HotspotLogin login{&nam, &status};
     RouterosApiClient api;
-    HotspotRepository repository{&api, &status, &login};
+    HotspotRepository repository{&api, &status};
     RecordingAlerts alerts;
     WindowsWifiService wifi;
     std::unique_ptr<StorageService> storage;

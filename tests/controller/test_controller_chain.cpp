@@ -203,8 +203,9 @@ private slots:
         ControllerStack stack(zone);
         QCoro::waitFor(stack.storage->saveVoucher(QStringLiteral("VC-2041")));
         QCoro::waitFor(stack.storage->saveIsVoucher(true));
-        stack.controller = std::make_unique<SessionController>(
-            &stack.alerts, &stack.repository, stack.storage.get(), &stack.wifi, zone);
+        stack.controller =
+            std::make_unique<SessionController>(&stack.alerts, &stack.repository, &stack.login,
+                                                &stack.api, stack.storage.get(), &stack.wifi, zone);
         SessionController& c = *stack.controller;
         QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
 

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(c.pinnedNotification());
         QVERIFY(!c.floatingWidget());
         QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
-        QCOMPARE(stack.api.port, 8728);
+        QCOMPARE(int(c.apiTarget().port), 8728);
         QVERIFY(!c.snapshot());
         QVERIFY(!c.loading());
         QVERIFY(!c.error());
@@ -109,7 +109,7 @@ private slots:
         ZoneConfig zone = localZone(QStringLiteral("127.0.0.1:1"));
         zone.apiPort = text;
         ControllerStack stack(zone);
-        QCOMPARE(stack.api.port, port);
+        QCOMPARE(int(stack.controller->apiTarget().port), port);
         QCOMPARE(stack.controller->apiPortRefused(), refused);
         QCOMPARE(stack.controller->apiPort(), text); // shown as the zone gives it
     }
@@ -463,7 +463,8 @@ private slots:
         ZoneConfig zone = localZone(portal.gateway());
         zone.networks = {SavedNetwork{QStringLiteral("Vorla-Zone"), QString()}};
         UnmanagedWifiService wifi;
-        SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
+        SessionController c(&stack.alerts, &stack.repository, &stack.login, &stack.api,
+                            stack.storage.get(), &wifi, zone);
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
 
         QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
@@ -497,7 +498,8 @@ private slots:
         ScriptedWifi wifi;
         if (!key.isEmpty())
             wifi.result = key;
-        SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
+        SessionController c(&stack.alerts, &stack.repository, &stack.login, &stack.api,
+                            stack.storage.get(), &wifi, zone);
 
         const CommandResult result = QCoro::waitFor(c.ensureWifiConnected());
         QCOMPARE(result.success, success);
@@ -517,7 +519,8 @@ private slots:
         ScriptedWifi wifi;
         wifi.ssid = QStringLiteral("vorla-zone");
         wifi.ssidGate.setSingleShot(true);
-        SessionController c(&stack.alerts, &stack.repository, stack.storage.get(), &wifi, zone);
+        SessionController c(&stack.alerts, &stack.repository, &stack.login, &stack.api,
+                            stack.storage.get(), &wifi, zone);
         const QString before = c.currentSsid();
 
         QCoro::Task<> refreshing = c.refresh();

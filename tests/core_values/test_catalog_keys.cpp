@@ -1,18 +1,16 @@
 // Every key that the screens or the C++ behind them ask the catalog for is in each of its
 // three tables: the keys written in the sources, and the keys the C++ hands the screens.
 #include "core/localization/app_localizations.h"
-#include "data/repositories/hotspot_repository.h"
-#include "data/sources/routeros_api_exception.h"
+#include "data/repositories/hotspot_reading.h"
 #include "services/hotspot_wifi_service.h"
 #include "services/unmanaged_wifi_service.h"
 #include "widgets/session_stats_rows.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -108,14 +106,12 @@ Asked keysHandedToScreens() {
     for (const std::optional<bool> voucher : {std::optional<bool>(true), {false}, {}})
         asked.insert(SessionStatsRows::modeKey(voucher), u"SessionStatsRows::modeKey"_s);
 
-    using Kind = RouterosApiException::Kind;
-    QList<std::exception_ptr> errors{std::make_exception_ptr(std::runtime_error("x")),
-                                     std::make_exception_ptr(42)};
-    for (const Kind kind :
-         {Kind::ServiceRefused, Kind::Unreachable, Kind::TimedOut, Kind::Cut, Kind::Rejected})
-        errors.append(std::make_exception_ptr(RouterosApiException(u"x"_s, kind)));
-    for (const std::exception_ptr& error : errors)
-        asked.insert(HotspotRepository::_describeApiError(error), u"HotspotRepository"_s);
+    // Every warning a reading can carry.
+    const QMetaEnum problems = QMetaEnum::fromType<HotspotReading::ApiProblem>();
+    for (int i = 0; i < problems.keyCount(); ++i)
+        if (const auto key =
+                HotspotReading::warningKey(HotspotReading::ApiProblem(problems.value(i))))
+            asked.insert(*key, u"HotspotReading"_s);
 
     // The Wi-Fi services' results, which the controller shows in the interface's language
     // (a cancelled attempt shows nothing).

@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using Problem = HotspotReading::ApiProblem;
+
 const QString kApiUser = QStringLiteral("vorla_wifi");
 const QString kApiPassword = QStringLiteral("12345678");
 
@@ -59,8 +61,9 @@ private:
         QNetworkAccessManager http;
         HotspotStatusParser parser{&http};
         RouterosApiClient client;
-        HotspotRepository repository{&client, &parser, nullptr};
+        HotspotRepository repository{&client, &parser};
         QString gateway;
+        quint16 apiPort = 0;
 
         Zone() {
             sim.listenHttp();
@@ -68,7 +71,7 @@ private:
             sim.setApiAccount(kApiUser, kApiPassword);
             gateway = QStringLiteral("127.0.0.1:%1").arg(sim.httpPort());
             parser.requestTimeout = 2s;
-            client.port = sim.apiPort();
+            apiPort = sim.apiPort();
             client.settlePause = 10ms;
             client.readTimeout = 150ms;
             client.connectTimeout = 2s;
@@ -76,9 +79,13 @@ private:
             repository.localIpForGateway = &fakeLocalIp;
         }
 
-        SessionSnapshot fetch(const QString& voucher, const QString& user = kApiUser,
-                              const QString& password = kApiPassword) {
-            return QCoro::waitFor(repository.fetch(gateway, user, password, voucher));
+        HotspotReading fetch(const QString& voucher, const QString& user = kApiUser,
+                             const QString& password = kApiPassword) {
+            const RouterosTarget api{.host = QStringLiteral("127.0.0.1"),
+                                     .port = apiPort,
+                                     .user = user,
+                                     .password = password};
+            return QCoro::waitFor(repository.fetch(gateway, api, voucher));
         }
     };
 
@@ -88,7 +95,7 @@ private:
         QNetworkAccessManager http;
         HotspotStatusParser parser{&http};
         RouterosApiClient client;
-        HotspotRepository repository{&client, &parser, nullptr};
+        HotspotRepository repository{&client, &parser};
         QString gateway = QStringLiteral("127.0.0.1:%1").arg(refusedPort());
 
         // `replies` maps a command to the sentences before its "!done".
@@ -106,14 +113,17 @@ private:
                 peer.send({QStringLiteral("!done")});
             };
             parser.requestTimeout = 2s;
-            client.port = router.port();
             client.settlePause = 10ms;
             client.readTimeout = 150ms;
             repository.localIpForGateway = &fakeLocalIp;
         }
 
-        SessionSnapshot fetch(const QString& voucher) {
-            return QCoro::waitFor(repository.fetch(gateway, kApiUser, kApiPassword, voucher));
+        HotspotReading fetch(const QString& voucher) {
+            const RouterosTarget api{.host = QStringLiteral("127.0.0.1"),
+                                     .port = router.port(),
+                                     .user = kApiUser,
+                                     .password = kApiPassword};
+            return QCoro::waitFor(repository.fetch(gateway, api, voucher));
         }
     };
 
@@ -135,13 +145,14 @@ private slots:
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         zone.sim.advance(90s);
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), apiUser, apiPassword);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"), apiUser, apiPassword);
+        const SessionSnapshot& snapshot = reading.snapshot;
         QCOMPARE(snapshot.source, QStringLiteral("html"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
         QCOMPARE(snapshot.uptime, Duration(90s));
         QCOMPARE(snapshot.profile, std::nullopt);
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(zone.sim.apiConnectionCount(), 0);
     }
 
@@ -159,8 +170,9 @@ private slots:
         QVERIFY(zone.sim.addTraffic(QStringLiteral("VCH1"), 1500, 42000));
         zone.sim.advance(600s);
 
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("  VCH1 "));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading reading = zone.fetch(QStringLiteral("  VCH1 "));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
@@ -219,8 +231,9 @@ private slots:
             g_localAddress = localAddress;
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH2"), QHostAddress(sessionAddress)));
-        const SessionSnapshot snapshot = zone.fetch(QString());
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading reading = zone.fetch(QString());
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
@@ -232,9 +245,10 @@ private slots:
     // no warning.
     void noUserNameFound() {
         Zone zone;
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("   "));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
-        QVERIFY(!zone.repository.lastRouterUnreachable);
+        const HotspotReading reading = zone.fetch(QStringLiteral("   "));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
+        QVERIFY(!reading.routerUnreachable);
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
         QCOMPARE(zone.sim.apiConnectionCount(), 0);
     }
@@ -243,9 +257,10 @@ private slots:
     // whether the computer is logged in under another name.
     void rememberedUserUnknownToTheRouter() {
         Zone zone;
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("GONE"));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
-        QVERIFY(!zone.repository.lastUserRediscovered);
+        const HotspotReading reading = zone.fetch(QStringLiteral("GONE"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
+        QCOMPARE(reading.rediscoveredUser, std::nullopt);
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false,
                                             .user = QStringLiteral("GONE"),
                                             .source = QStringLiteral("rest")}));
@@ -270,9 +285,10 @@ private slots:
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-OLD")));
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VC-NEW")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VC-NEW")));
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VC-OLD"));
-        QVERIFY(zone.repository.lastUserRediscovered);
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VC-OLD"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.rediscoveredUser, QStringLiteral("VC-NEW"));
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VC-NEW"));
@@ -286,9 +302,10 @@ private slots:
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH2")));
         zone.sim.setApiFault(HotspotSim::ApiFault::Silent);
-        const SessionSnapshot snapshot = zone.fetch(QString());
+        const HotspotReading reading = zone.fetch(QString());
+        const SessionSnapshot& snapshot = reading.snapshot;
         QCOMPARE(zone.sim.apiConnectionCount(), 1);
-        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_timeout"));
+        QCOMPARE(reading.apiProblem, Problem::TimedOut);
         QCOMPARE(snapshot.source, QStringLiteral("html"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
@@ -315,14 +332,15 @@ private slots:
              {{"!re", "=name=BOB-42", "=profile=week", "=limit-uptime=7d"}}},
             {"/ip/hotspot/user/profile/print", {{"!re", "=name=week", "=rate-limit=4M/4M"}}},
         });
-        const SessionSnapshot snapshot = zone.fetch(voucher);
+        const HotspotReading reading = zone.fetch(voucher);
+        const SessionSnapshot& snapshot = reading.snapshot;
         QVERIFY(!snapshot.connected);
         QCOMPARE(snapshot.user.value_or(QString()), user);
         QCOMPARE(snapshot.uptime, std::nullopt);
         QCOMPARE(snapshot.bytesIn, std::nullopt);
         QCOMPARE(snapshot.limitUptime, std::nullopt);
         QCOMPARE(snapshot.profile, std::nullopt);
-        QVERIFY(!zone.repository.lastUserRediscovered);
+        QCOMPARE(reading.rediscoveredUser, std::nullopt);
         for (const QStringList& sentence : zone.router.received)
             QVERIFY2(!sentence.contains(QStringLiteral("?user=BOB-42")),
                      qPrintable(sentence.join(' ')));
@@ -341,16 +359,17 @@ private slots:
                            QStringLiteral("=uptime=2m")});
             peer.send({QStringLiteral("!done")});
         };
-        zone.client.port = router.port();
+        zone.apiPort = router.port();
         g_localAddress = QStringLiteral("127.0.0.1");
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH2")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH2")));
         LogCapture log;
-        const SessionSnapshot snapshot = zone.fetch(QString());
+        const HotspotReading reading = zone.fetch(QString());
+        const SessionSnapshot& snapshot = reading.snapshot;
         QCOMPARE(log.count(QStringLiteral(
                      "HotspotRepository discoverUser by IP failed: MikroTik : no such item")),
                  1);
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH2"));
@@ -379,58 +398,48 @@ private slots:
         zone.sim.addUser(HotspotSim::User::voucher(QStringLiteral("VCH1")));
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         if (apiRefused)
-            zone.client.port = refusedPort();
+            zone.apiPort = refusedPort();
         if (pagesRefused)
             zone.gateway = QStringLiteral("127.0.0.1:%1").arg(refusedPort());
-        const SessionSnapshot snapshot =
+        const HotspotReading reading =
             zone.fetch(QStringLiteral("VCH1"), apiAccount ? kApiUser : QString(), kApiPassword);
-        QCOMPARE(zone.repository.lastRouterUnreachable, unreachable);
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.routerUnreachable, unreachable);
         if (unreachable)
             QVERIFY(!snapshot.connected);
     }
 
     // Whatever goes wrong on the API side, the reading comes whole from the status page
-    // with the key that says why: never "not connected", never a row cut short.
+    // with the kind of problem that says why: never "not connected", never a row cut short.
     void apiFailureFallsBackToTheStatusPage_data() {
         using Fault = HotspotSim::ApiFault;
         QTest::addColumn<int>("fault"); // -1: wrong password, -2: API port refused
         QTest::addColumn<bool>("inCommandReply");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("logged");
-        const QString noAnswer = QStringLiteral("Pas de réponse du routeur");
-        const QString incomplete = QStringLiteral("Réponse du routeur incomplète");
-        const QString cut = QStringLiteral("Réponse du routeur interrompue");
-        const QString tooLong = QStringLiteral("Réponse du routeur trop longue");
-        QTest::newRow("wrong password") << -1 << false << "rest_refused"
-                                        << "Login API refusé : invalid user name or password (6)";
-        QTest::newRow("API refused while the pages answer") << -2 << false << "rest_api_refused"
-                                                            << "Routeur injoignable à ";
-        QTest::newRow("silent router") << int(Fault::Silent) << false << "rest_timeout" << noAnswer;
+        QTest::addColumn<Problem>("problem");
+        QTest::newRow("wrong password") << -1 << false << Problem::Refused;
+        QTest::newRow("API refused while the pages answer")
+            << -2 << false << Problem::ServiceRefused;
+        QTest::newRow("silent router") << int(Fault::Silent) << false << Problem::TimedOut;
         QTest::newRow("half a word in the login reply")
-            << int(Fault::HalfWord) << false << "rest_timeout" << noAnswer;
+            << int(Fault::HalfWord) << false << Problem::TimedOut;
         QTest::newRow("huge word in the login reply")
-            << int(Fault::HugeWord) << false << "rest_timeout" << noAnswer;
-        QTest::newRow("reply falls silent")
-            << int(Fault::Silent) << true << "rest_timeout" << incomplete;
+            << int(Fault::HugeWord) << false << Problem::TimedOut;
+        QTest::newRow("reply falls silent") << int(Fault::Silent) << true << Problem::TimedOut;
         QTest::newRow("half a word in a reply")
-            << int(Fault::HalfWord) << true << "rest_timeout" << incomplete;
+            << int(Fault::HalfWord) << true << Problem::TimedOut;
         QTest::newRow("closed in mid-reply")
-            << int(Fault::CloseMidReply) << true << "rest_refused" << cut;
-        QTest::newRow("reset in mid-row")
-            << int(Fault::ResetMidRow) << true << "rest_refused" << cut;
-        QTest::newRow("huge word in a reply")
-            << int(Fault::HugeWord) << true << "rest_refused" << tooLong;
-        QTest::newRow("reply dripped") << int(Fault::Drip) << true << "rest_timeout" << incomplete;
-        QTest::newRow("rows without end")
-            << int(Fault::EndlessRows) << true << "rest_refused" << tooLong;
+            << int(Fault::CloseMidReply) << true << Problem::Refused;
+        QTest::newRow("reset in mid-row") << int(Fault::ResetMidRow) << true << Problem::Refused;
+        QTest::newRow("huge word in a reply") << int(Fault::HugeWord) << true << Problem::Refused;
+        QTest::newRow("reply dripped") << int(Fault::Drip) << true << Problem::TimedOut;
+        QTest::newRow("rows without end") << int(Fault::EndlessRows) << true << Problem::Refused;
         QTest::newRow("a row without end")
-            << int(Fault::EndlessSentence) << true << "rest_refused" << tooLong;
+            << int(Fault::EndlessSentence) << true << Problem::Refused;
     }
     void apiFailureFallsBackToTheStatusPage() {
         QFETCH(int, fault);
         QFETCH(bool, inCommandReply);
-        QFETCH(QString, key);
-        QFETCH(QString, logged);
+        QFETCH(Problem, problem);
         Zone zone;
         if (fault == int(HotspotSim::ApiFault::ResetMidRow) && runningUnderWine())
             QSKIP("wine does not pass a peer's reset on as Windows does");
@@ -453,19 +462,16 @@ private slots:
         zone.sim.setApiDripInterval(20ms);
         zone.client.exchangeTimeout = 1s;
         LogCapture log;
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"), kApiUser, password);
-        QCOMPARE(zone.repository.lastApiError, key);
-        QCOMPARE(
-            log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"), kApiUser, password);
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, problem);
+        QVERIFY(!reading.routerUnreachable);
+        QCOMPARE(log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ")), 1);
         QCOMPARE(snapshot.source, QStringLiteral("html"));
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.user, QStringLiteral("VCH1"));
         QCOMPARE(snapshot.uptime, Duration(30s));
         QVERIFY(!log.contains(password));
-
-        // The next fetch starts clean.
-        QCoro::waitFor(zone.repository.fetch(zone.gateway, QString(), QString(), QString()));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
     }
 
     // A router switched off: neither the API nor the pages answer.
@@ -475,16 +481,18 @@ private slots:
         QVERIFY(zone.sim.openSession(QStringLiteral("VCH1")));
         zone.sim.setApiRefused(true);
         zone.sim.setWebRefused(true);
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastApiError, QStringLiteral("rest_api_refused"));
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::ServiceRefused);
         QCOMPARE(snapshot.source, QStringLiteral("html"));
         QVERIFY(!snapshot.connected);
 
         // Switched on again, on the same ports.
         zone.sim.setApiRefused(false);
         zone.sim.setWebRefused(false);
-        QCOMPARE(zone.fetch(QStringLiteral("VCH1")).source, QStringLiteral("rest"));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading again = zone.fetch(QStringLiteral("VCH1"));
+        QCOMPARE(again.snapshot.source, QStringLiteral("rest"));
+        QCOMPARE(again.apiProblem, Problem::None);
     }
 
     void rowsAsTheRouterMaySendThem() {
@@ -497,8 +505,9 @@ private slots:
                "=comment=not a date"}}},
             {"/ip/hotspot/user/profile/print", {{"!re", "=name=default", "=rate-limit="}}},
         });
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
         QVERIFY(snapshot.connected);
         QCOMPARE(snapshot.uptime, Duration(1h + 2min + 3s));
         QCOMPARE(snapshot.sessionTimeLeft, Duration(59min));
@@ -523,8 +532,9 @@ private slots:
             {"/ip/hotspot/user/profile/print", {{"!trap", "=message=no such command"}}},
         });
         LogCapture log;
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastApiError, std::nullopt);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, Problem::None);
         QCOMPARE(snapshot.source, QStringLiteral("rest"));
         QCOMPARE(snapshot.uptime, Duration(5min));
         QCOMPARE(snapshot.profile, QStringLiteral("1h"));
@@ -536,26 +546,22 @@ private slots:
 
     void otherApiErrors_data() {
         QTest::addColumn<QStringList>("loginReply");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("trap in a command reply") << QStringList{"!done"} << "rest_refused"
-                                                 << "MikroTik : not allowed";
-        QTest::newRow("malformed challenge") << QStringList{"!done", "=ret=zz"} << "rest_generic"
-                                             << "invalid hexadecimal challenge: \"zz\"";
+        QTest::addColumn<Problem>("problem");
+        QTest::newRow("trap in a command reply") << QStringList{"!done"} << Problem::Refused;
+        QTest::newRow("malformed challenge") << QStringList{"!done", "=ret=zz"} << Problem::Failed;
     }
     void otherApiErrors() {
         QFETCH(QStringList, loginReply);
-        QFETCH(QString, key);
-        QFETCH(QString, logged);
+        QFETCH(Problem, problem);
         ScriptedZone zone({
             {"/login", {loginReply}},
             {"/ip/hotspot/active/print", {{"!trap", "=message=not allowed"}}},
         });
         LogCapture log;
-        const SessionSnapshot snapshot = zone.fetch(QStringLiteral("VCH1"));
-        QCOMPARE(zone.repository.lastApiError, key);
-        QCOMPARE(
-            log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ") + logged), 1);
+        const HotspotReading reading = zone.fetch(QStringLiteral("VCH1"));
+        const SessionSnapshot& snapshot = reading.snapshot;
+        QCOMPARE(reading.apiProblem, problem);
+        QCOMPARE(log.count(QStringLiteral("HotspotRepository API failed, HTML fallback: ")), 1);
         // The status page is out of reach too: a not-connected reading, not an error.
         QCOMPARE(snapshot, (SessionSnapshot{.connected = false, .source = QStringLiteral("html")}));
     }
@@ -580,16 +586,18 @@ private slots:
         HotspotStatusParser parser(&http);
         parser.requestTimeout = api ? 60s : 200ms;
         auto client = std::make_unique<RouterosApiClient>();
-        client->port = router.port();
         client->settlePause = 10ms;
         client->connectTimeout = client->readTimeout = client->exchangeTimeout = 60s;
-        auto repository = std::make_unique<HotspotRepository>(client.get(), &parser, nullptr);
+        auto repository = std::make_unique<HotspotRepository>(client.get(), &parser);
         repository->localIpForGateway = &fakeLocalIp;
         g_localAddress = QStringLiteral("127.0.0.1");
 
-        auto pending =
-            repository->fetch(QStringLiteral("127.0.0.1:%1").arg(silentPages.serverPort()),
-                              api ? kApiUser : QString(), kApiPassword, QString());
+        const RouterosTarget target{.host = QStringLiteral("127.0.0.1"),
+                                    .port = router.port(),
+                                    .user = api ? kApiUser : QString(),
+                                    .password = kApiPassword};
+        auto pending = repository->fetch(
+            QStringLiteral("127.0.0.1:%1").arg(silentPages.serverPort()), target, QString());
         if (api)
             QTRY_COMPARE(router.received.size(), 1); // the login, left unanswered
         else
@@ -599,25 +607,28 @@ private slots:
             client.reset();
 
         QTRY_VERIFY_WITH_TIMEOUT(pending.isReady(), 10000);
-        const SessionSnapshot snapshot = QCoro::waitFor(std::move(pending));
-        QVERIFY(!snapshot.connected);
-        QCOMPARE(snapshot.user, std::nullopt);
+        const HotspotReading reading = QCoro::waitFor(std::move(pending));
+        QVERIFY(!reading.snapshot.connected);
+        QCOMPARE(reading.snapshot.user, std::nullopt);
     }
 
+    // The kind of the client's error, never its text, says what the screens warn of.
     void describeApiError_data() {
         QTest::addColumn<int>("error");
+        QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("key");
-        QTest::newRow("unreachable") << 0 << "rest_timeout";
-        QTest::newRow("silent") << 5 << "rest_timeout";
-        QTest::newRow("refused") << 1 << "rest_refused";
-        QTest::newRow("reply cut short") << 6 << "rest_refused";
-        QTest::newRow("API port refused") << 7 << "rest_api_refused";
-        QTest::newRow("text says Connection refused") << 2 << "rest_refused";
-        QTest::newRow("anything else") << 3 << "rest_generic";
-        QTest::newRow("not an exception class") << 4 << "rest_generic";
+        QTest::newRow("unreachable") << 0 << Problem::TimedOut << "rest_timeout";
+        QTest::newRow("silent") << 5 << Problem::TimedOut << "rest_timeout";
+        QTest::newRow("refused") << 1 << Problem::Refused << "rest_refused";
+        QTest::newRow("reply cut short") << 6 << Problem::Refused << "rest_refused";
+        QTest::newRow("API port refused") << 7 << Problem::ServiceRefused << "rest_api_refused";
+        QTest::newRow("another error, whatever its text") << 2 << Problem::Failed << "rest_generic";
+        QTest::newRow("anything else") << 3 << Problem::Failed << "rest_generic";
+        QTest::newRow("not an exception class") << 4 << Problem::Failed << "rest_generic";
     }
     void describeApiError() {
         QFETCH(int, error);
+        QFETCH(Problem, problem);
         QFETCH(QString, key);
         const std::exception_ptr errors[] = {
             std::make_exception_ptr(
@@ -634,10 +645,11 @@ private slots:
             std::make_exception_ptr(RouterosApiException(
                 QStringLiteral("x"), RouterosApiException::Kind::ServiceRefused)),
         };
-        QCOMPARE(HotspotRepository::_describeApiError(errors[error]), key);
+        QCOMPARE(HotspotRepository::_describeApiError(errors[error]), problem);
+        QCOMPARE(HotspotReading::warningKey(problem), key);
     }
 
-    void apiHost_data() {
+    void hostOfGateway_data() {
         QTest::addColumn<QString>("gateway");
         QTest::addColumn<QString>("host");
         QTest::newRow("shipped zone") << "192.168.88.1"
@@ -647,10 +659,10 @@ private slots:
         QTest::newRow("IPv6") << "::1"
                               << "::1";
     }
-    void apiHost() {
+    void hostOfGateway() {
         QFETCH(QString, gateway);
         QFETCH(QString, host);
-        QCOMPARE(HotspotRepository::apiHost(gateway), host);
+        QCOMPARE(RouterosTarget::hostOf(gateway), host);
     }
 };
 

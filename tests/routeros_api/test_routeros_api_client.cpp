@@ -79,9 +79,12 @@ class TestRouterosApiClient : public QObject {
     Q_OBJECT
 
 private:
+    // The router each test talks to; its port is set by the test.
+    RouterosTarget _target;
+
     // Short limits so no test waits for real seconds.
     void shorten(RouterosApiClient& client, const FakeRouter& router) {
-        client.port = router.port();
+        _target.port = router.port();
         client.connectTimeout = 2s;
         client.readTimeout = 150ms;
         client.settlePause = 10ms;
@@ -97,6 +100,8 @@ private:
     }
 
 private slots:
+    void init() { _target = {.host = kHost, .port = 0, .user = kApiUser, .password = kPassword}; }
+
     // ---- wire format ---------------------------------------------------------------
 
     void writeWordFramesByUtf8Length_data() {
@@ -184,8 +189,7 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         client.readTimeout = 2s; // a megabyte on loopback arrives in many chunks
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         QVERIFY(outcome.value && outcome.value->has_value());
         QCOMPARE((*outcome.value)->value(QStringLiteral("comment"))->size(), valueLength);
     }
@@ -203,8 +207,7 @@ private slots:
         };
         RouterosApiClient client;
         shorten(client, router);
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         QVERIFY(outcome.value && outcome.value->has_value());
         QCOMPARE((*outcome.value)->value(QStringLiteral("comment")),
                  QStringLiteral("\uFFFD\uFFFDok"));
@@ -264,8 +267,7 @@ private slots:
         LogCapture log;
         QElapsedTimer timer;
         timer.start();
-        const auto outcome =
-            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchActiveSession(_target, QStringLiteral("alice")));
         const auto elapsed = std::chrono::milliseconds(timer.elapsed());
 
         QVERIFY(!outcome.value);
@@ -283,8 +285,7 @@ private slots:
 
         // The client is free again for a good reply.
         router.answerCommands({{QStringLiteral("!re"), QStringLiteral("=user=alice")}});
-        QVERIFY(run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")))
-                    .value);
+        QVERIFY(run(client.fetchActiveSession(_target, QStringLiteral("alice"))).value);
     }
 
     // A reply that trickles in never falls silent, yet the exchange ends at its deadline.
@@ -311,8 +312,7 @@ private slots:
         client.exchangeTimeout = 600ms;
         QElapsedTimer timer;
         timer.start();
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         const auto elapsed = std::chrono::milliseconds(timer.elapsed());
         QCOMPARE(outcome.error, QStringLiteral("Réponse du routeur incomplète : délai dépassé "
                                                "(délai de l'échange dépassé)"));
@@ -339,8 +339,7 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         client.readTimeout = 2s;
-        const auto outcome =
-            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("u0")));
+        const auto outcome = run(client.fetchActiveSession(_target, QStringLiteral("u0")));
         if (accepted) {
             QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
             QCOMPARE(rowAsList(*outcome.value), (QStringList{"user", "u0"}));
@@ -369,7 +368,7 @@ private slots:
         shorten(client, router);
         client.settlePause = 40ms;
         for (int i = 0; i < 10; ++i)
-            QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+            QVERIFY(run(client.fetchUser(_target, QStringLiteral("a"))).value);
         QCOMPARE(pauses.size(), 10);
         for (const qint64 pause : std::as_const(pauses))
             QVERIFY2(pause >= 40'000'000, qPrintable(QString::number(pause)));
@@ -385,8 +384,7 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         client.settlePause = 100ms;
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
         QVERIFY(outcome.value && outcome.value->has_value());
     }
@@ -408,7 +406,7 @@ private slots:
         };
         RouterosApiClient client;
         shorten(client, router);
-        const auto outcome = run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("u")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("u")));
         QVERIFY(!outcome.value);
         QVERIFY(outcome.error);
         QVERIFY(outcome.timeout);
@@ -504,8 +502,7 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         LogCapture log;
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
 
         QVERIFY(!outcome.otherError);
         if (error.isEmpty()) {
@@ -541,19 +538,17 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         client.settlePause = 100ms;
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         QCOMPARE(outcome.error, QStringLiteral("Connexion perdue pendant le login"));
         QCOMPARE(outcome.timeout, false);
     }
 
     void unreachableRouter() {
         RouterosApiClient client;
-        client.port = refusedPort();
+        _target.port = refusedPort();
         LogCapture log;
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
-        const QString target = kHost + ':' + QString::number(client.port);
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
+        const QString target = kHost + ':' + QString::number(_target.port);
         QCOMPARE(outcome.error,
                  QStringLiteral("Routeur injoignable à ") + target +
                      QStringLiteral(" — vérifiez l'adresse, que cet ordinateur est sur le WiFi du "
@@ -576,12 +571,11 @@ private slots:
     void silentConnectTimesOut() {
         UnansweredPort silent;
         RouterosApiClient client;
-        client.port = silent.port();
+        _target.port = silent.port();
         client.connectTimeout = 200ms;
         QElapsedTimer timer;
         timer.start();
-        const auto outcome =
-            run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchUser(_target, QStringLiteral("alice")));
         QVERIFY2(timer.elapsed() >= 180,
                  qPrintable(QString::number(timer.elapsed()))); // coarse timers may fire 5% early
         QVERIFY(outcome.error);
@@ -599,8 +593,8 @@ private slots:
         QCOMPARE(client.logDump(), QString());
         // Six entries per exchange: 11 exchanges make 66.
         for (int i = 0; i <= 10; ++i) {
-            const auto outcome = run(client.fetchActiveSessionByAddress(
-                QStringLiteral("10.0.0.%1").arg(i), kHost, kPassword, kApiUser));
+            const auto outcome = run(
+                client.fetchActiveSessionByAddress(_target, QStringLiteral("10.0.0.%1").arg(i)));
             QVERIFY(outcome.value && !outcome.value->has_value());
         }
         const QStringList entries = client.logDump().split('\n');
@@ -619,7 +613,7 @@ private slots:
              {QStringLiteral("!re"), QString(3000, 'w'), QString(3000, 'v')}});
         RouterosApiClient client;
         shorten(client, router);
-        QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+        QVERIFY(run(client.fetchUser(_target, QStringLiteral("a"))).value);
         const QStringList entries = client.logDump().split('\n');
         QVERIFY(entries.size() >= 6);
         for (const QString& entry : entries)
@@ -648,8 +642,8 @@ private slots:
         RouterosApiClient client;
         shorten(client, router);
         client.settlePause = 50ms;
-        auto first = capture(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice")));
-        auto second = capture(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("bob")));
+        auto first = capture(client.fetchUser(_target, QStringLiteral("alice")));
+        auto second = capture(client.fetchUser(_target, QStringLiteral("bob")));
         const auto [a, b] = QCoro::waitFor(both(std::move(first), std::move(second)));
 
         QCOMPARE(a.error, QStringLiteral("MikroTik : no such command"));
@@ -727,8 +721,7 @@ private slots:
         router.answerCommands(reply);
         RouterosApiClient client;
         shorten(client, router);
-        const auto outcome =
-            run(client.fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("alice")));
+        const auto outcome = run(client.fetchActiveSession(_target, QStringLiteral("alice")));
         if (!error.isEmpty()) {
             QCOMPARE(outcome.error, error);
             QCOMPARE(outcome.timeout, false);
@@ -785,18 +778,16 @@ private slots:
         Outcome<std::optional<RouterosRow>> outcome;
         switch (query) {
         case 0:
-            outcome = run(client.fetchActiveSession(kHost, kPassword, kApiUser, voucher));
+            outcome = run(client.fetchActiveSession(_target, voucher));
             break;
         case 1:
-            outcome = run(client.fetchActiveSessionByAddress(QStringLiteral("10.5.50.7"), kHost,
-                                                             kPassword, kApiUser));
+            outcome = run(client.fetchActiveSessionByAddress(_target, QStringLiteral("10.5.50.7")));
             break;
         case 2:
-            outcome = run(client.fetchUser(kHost, kPassword, kApiUser, voucher));
+            outcome = run(client.fetchUser(_target, voucher));
             break;
         default:
-            outcome =
-                run(client.fetchProfile(kHost, kPassword, QStringLiteral("default"), kApiUser));
+            outcome = run(client.fetchProfile(_target, QStringLiteral("default")));
         }
         QVERIFY(outcome.value && !outcome.value->has_value());
         QCOMPARE(router.received.size(), 2);
@@ -846,7 +837,7 @@ private slots:
         };
         RouterosApiClient client;
         shorten(client, router);
-        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        const auto outcome = run(client.testConnection(_target));
         QVERIFY(outcome.value);
         QCOMPARE(outcome.value->text.in(QStringLiteral("fr")), result);
         QCOMPARE(outcome.value->ok, result.startsWith(QStringLiteral("OK")));
@@ -857,31 +848,31 @@ private slots:
 
         // Never left busy: the next exchange runs.
         router.answerCommands({});
-        QVERIFY(run(client.fetchUser(kHost, kPassword, kApiUser, QStringLiteral("a"))).value);
+        QVERIFY(run(client.fetchUser(_target, QStringLiteral("a"))).value);
     }
 
     void testConnectionWithClosedPort() {
         RouterosApiClient client;
-        client.port = refusedPort();
-        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        _target.port = refusedPort();
+        const auto outcome = run(client.testConnection(_target));
         QVERIFY(outcome.value && !outcome.value->ok);
         QCOMPARE(outcome.value->text.in(QStringLiteral("fr")),
                  QStringLiteral("Port %1 injoignable sur 127.0.0.1 : Connection refused")
-                     .arg(client.port));
+                     .arg(_target.port));
         QCOMPARE(client.logDump(), QString()); // no exchange attempted
     }
 
     void testConnectionWithSilentPort() {
         UnansweredPort silent;
         RouterosApiClient client;
-        client.port = silent.port();
+        _target.port = silent.port();
         client.probeTimeout = 200ms;
-        const auto outcome = run(client.testConnection(kHost, kPassword, kApiUser));
+        const auto outcome = run(client.testConnection(_target));
         QVERIFY(outcome.value && !outcome.value->ok);
         QCOMPARE(outcome.value->text.in(QStringLiteral("fr")),
                  QStringLiteral("Port %1 injoignable sur 127.0.0.1 : délai dépassé "
                                 "(service API désactivé ou firewall)")
-                     .arg(client.port));
+                     .arg(_target.port));
         QCOMPARE(client.logDump(), QString());
     }
 
@@ -922,11 +913,11 @@ private slots:
         // Limits far beyond the test's wait: only the client's end can stop the exchanges.
         client->connectTimeout = client->readTimeout = client->exchangeTimeout = 60s;
         if (peer == QLatin1String("unanswered"))
-            client->port = unanswered.port();
+            _target.port = unanswered.port();
 
-        auto first = client->fetchUser(kHost, kPassword, kApiUser, QStringLiteral("alice"));
+        auto first = client->fetchUser(_target, QStringLiteral("alice"));
         auto firstOutcome = capture(std::move(first));
-        auto second = client->fetchActiveSession(kHost, kPassword, kApiUser, QStringLiteral("a"));
+        auto second = client->fetchActiveSession(_target, QStringLiteral("a"));
         auto secondOutcome = capture(std::move(second)); // waits for its turn
         if (peer == QLatin1String("silent"))
             QTRY_COMPARE(router.received.size(), 1);
@@ -950,9 +941,9 @@ private slots:
     void destroyedClientEndsItsConnectionTest() {
         UnansweredPort unanswered;
         auto client = std::make_unique<RouterosApiClient>();
-        client->port = unanswered.port();
+        _target.port = unanswered.port();
         client->probeTimeout = 60s;
-        auto test = client->testConnection(kHost, kPassword, kApiUser);
+        auto test = client->testConnection(_target);
         auto outcome = capture(std::move(test));
         client.reset();
         QTRY_VERIFY_WITH_TIMEOUT(outcome.isReady(), 10000);

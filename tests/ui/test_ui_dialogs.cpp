@@ -5,7 +5,6 @@
 #include "ui_fixture.h"
 
 #include "core/localization/app_localizations.h"
-#include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "providers/session_controller.h"
 
@@ -22,7 +21,7 @@ bool hasFocus(UiFixture& ui, const QString& name) {
 
 // Logins take a while, so that a test can act while one runs.
 void slowLogins(UiFixture& ui) {
-    ui.holder->repository()->hotspotLogin->verifyPause = milliseconds(400);
+    ui.holder->hotspotLogin()->verifyPause = milliseconds(400);
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/formatters.h"
-#include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
@@ -457,7 +456,7 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
-        ui.holder->repository()->hotspotLogin->requestTimeout = minutes(1);
+        ui.holder->hotspotLogin()->requestTimeout = minutes(1);
         ui.sim.setWebSilent(true);
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
         QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));

@@ -6,7 +6,7 @@
 #include "ui_fixture.h"
 
 #include "core/utils/clock.h"
-#include "data/repositories/hotspot_repository.h"
+#include "data/sources/routeros_api_client.h"
 #include "providers/session_controller.h"
 
 #include <QJsonArray>
@@ -197,7 +197,7 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.openConnectDialog());
-        ui.holder->repository()->apiClient->exchangeTimeout = milliseconds(400);
+        ui.holder->apiClient()->exchangeTimeout = milliseconds(400);
         ui.sim.setApiDripInterval(milliseconds(50));
         ui.sim.setApiFault(HotspotSim::ApiFault::Drip);
         ui.controller()->refresh();

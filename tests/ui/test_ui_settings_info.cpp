@@ -6,7 +6,6 @@
 
 #include "core/theme/system_color_scheme.h"
 #include "data/models/zone_tariff.h"
-#include "data/repositories/hotspot_repository.h"
 #include "data/sources/routeros_api_client.h"
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
@@ -221,7 +220,7 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("settingsScreen")));
         // The silent router's time limit ends the test after the screen went: its answer comes
         // and is not shown.
-        const RouterosApiClient* client = ui.holder->repository()->apiClient;
+        const RouterosApiClient* client = ui.holder->apiClient();
         QVERIFY(ui.waitFor(
             [&] {
                 return !ui.controller()->loading() &&

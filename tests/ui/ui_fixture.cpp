@@ -133,12 +133,12 @@ bool UiFixture::start(const UiOptions& options) {
 
 void UiFixture::_shortenTimeLimits(const UiOptions& options) {
     HotspotRepository* repository = holder->repository();
-    repository->apiClient->connectTimeout = seconds(2);
-    repository->apiClient->readTimeout = seconds(2);
-    repository->apiClient->settlePause = milliseconds(0);
-    repository->statusParser->requestTimeout = seconds(2);
-    repository->hotspotLogin->requestTimeout = seconds(2);
-    repository->hotspotLogin->verifyPause = milliseconds(20);
+    holder->apiClient()->connectTimeout = seconds(2);
+    holder->apiClient()->readTimeout = seconds(2);
+    holder->apiClient()->settlePause = milliseconds(0);
+    holder->statusParser()->requestTimeout = seconds(2);
+    holder->hotspotLogin()->requestTimeout = seconds(2);
+    holder->hotspotLogin()->verifyPause = milliseconds(20);
     // Nothing listens on the gateway's port 80 here: this computer is the loopback address.
     repository->localIpForGateway = [](QString) -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("127.0.0.1");

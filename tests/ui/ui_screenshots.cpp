@@ -11,7 +11,6 @@
 #include "ui_fixture.h"
 
 #include "core/utils/clock.h"
-#include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/status_icon.h"
@@ -195,7 +194,7 @@ QList<Shot> shots() {
              // The hotspot's pages hang: the logout waits for its answer.
              if (!startSession(ui))
                  return false;
-             ui.holder->repository()->hotspotLogin->requestTimeout = std::chrono::minutes(1);
+             ui.holder->hotspotLogin()->requestTimeout = std::chrono::minutes(1);
              ui.sim.setWebSilent(true);
              return ui.click(ui.connectionButton(QStringLiteral("disconnect"))) &&
                     ui.waitShown(QStringLiteral("disconnectDialog")) &&

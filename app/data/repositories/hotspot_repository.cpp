@@ -11,11 +11,7 @@
 
 namespace {
 
-const QString kSessionNotFound = QStringLiteral("rest_session_not_found");
-const QString kTimeout = QStringLiteral("rest_timeout");
-const QString kRefused = QStringLiteral("rest_refused");
-const QString kServiceRefused = QStringLiteral("rest_api_refused");
-const QString kGeneric = QStringLiteral("rest_generic");
+using Problem = HotspotReading::ApiProblem;
 
 QString errorText(const std::exception_ptr& error) {
     try {
@@ -34,48 +30,43 @@ std::optional<QString> property(const std::optional<RouterosRow>& row, const QSt
 }
 
 // What a fetch gives once the repository is gone: nobody is there to read more.
-SessionSnapshot goneReading() {
-    return SessionSnapshot{.connected = false, .source = QStringLiteral("html")};
+HotspotReading goneReading() {
+    return {.snapshot = SessionSnapshot{.connected = false, .source = QStringLiteral("html")}};
 }
 
 } // namespace
 
 HotspotRepository::HotspotRepository(RouterosApiClient* apiClient,
-                                     HotspotStatusParser* statusParser, HotspotLogin* hotspotLogin)
-    : apiClient(apiClient), statusParser(statusParser), hotspotLogin(hotspotLogin),
-      localIpForGateway(&NetworkInfo::localIpForGateway) {}
+                                     HotspotStatusParser* statusParser)
+    : localIpForGateway(&NetworkInfo::localIpForGateway), _apiClient(apiClient),
+      _statusParser(statusParser) {}
 
-QString HotspotRepository::apiHost(const QString& gateway) {
-    // Only "host:port"; a bare IPv6 address has more than one colon and stays whole.
-    if (gateway.count(QLatin1Char(':')) == 1)
-        return gateway.section(QLatin1Char(':'), 0, 0);
-    return gateway;
-}
-
-QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString apiUser,
-                                                      QString apiPassword, QString voucher) {
+QCoro::Task<HotspotReading> HotspotRepository::fetch(QString gateway, RouterosTarget api,
+                                                     QString voucher) {
     const QPointer<QObject> alive(&_lifetime);
-    lastApiError.reset();
-    lastRouterUnreachable = false;
-    lastUserRediscovered = false;
-    _status.reset();
+    HotspotReading reading;
+    StatusRead status;
 
     bool apiAnswered = false;
     bool noUserName = false;
-    if (!apiUser.trimmed().isEmpty() && !apiPassword.trimmed().isEmpty()) {
+    if (api.hasAccount()) {
         try {
             std::optional<SessionSnapshot> snapshot =
-                co_await _fetchFromApi(gateway, apiUser, apiPassword, voucher);
+                co_await _fetchFromApi(gateway, api, voucher, status);
             if (!alive)
                 co_return goneReading();
             apiAnswered = true;
-            if (snapshot && !snapshot->connected && !voucher.trimmed().isEmpty())
-                snapshot = co_await _rediscoverUser(gateway, apiUser, apiPassword,
-                                                    voucher.trimmed(), *snapshot);
-            if (!alive)
-                co_return goneReading();
+            if (snapshot && !snapshot->connected && !voucher.trimmed().isEmpty()) {
+                std::optional<HotspotReading> found =
+                    co_await _rediscoverUser(gateway, api, voucher.trimmed(), *snapshot, status);
+                if (!alive)
+                    co_return goneReading();
+                if (found)
+                    co_return *found;
+                snapshot.reset();
+            }
             if (snapshot)
-                co_return *snapshot;
+                co_return HotspotReading{.snapshot = *snapshot};
             noUserName = true;
         } catch (...) {
             if (!alive)
@@ -83,7 +74,7 @@ QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString a
             // The first failed exchange ends the API side of this reading: the others
             // would only wait as long again.
             const std::exception_ptr error = std::current_exception();
-            lastApiError = _describeApiError(error);
+            reading.apiProblem = _describeApiError(error);
             apiAnswered = !_isUnreached(error);
             qCDebug(lcVorla).noquote()
                 << QStringLiteral("HotspotRepository API failed, HTML fallback: ") +
@@ -91,38 +82,36 @@ QCoro::Task<SessionSnapshot> HotspotRepository::fetch(QString gateway, QString a
         }
     }
 
-    const HotspotStatus status = co_await _readStatus(gateway);
+    const HotspotStatus page = co_await _readStatus(gateway, status);
     if (!alive)
         co_return goneReading();
     // Nobody to look up and nobody logged in is the ordinary state before a login: nothing
     // failed. A session the API could not name is worth the warning.
-    if (noUserName && status.connected)
-        lastApiError = kSessionNotFound;
-    lastRouterUnreachable = !status.reached && !apiAnswered;
-    co_return _fromStatus(status);
+    if (noUserName && page.connected)
+        reading.apiProblem = Problem::SessionNotFound;
+    reading.routerUnreachable = !page.reached && !apiAnswered;
+    reading.snapshot = _fromStatus(page);
+    co_return reading;
 }
 
-QCoro::Task<std::optional<SessionSnapshot>>
-HotspotRepository::_rediscoverUser(QString gateway, QString apiUser, QString apiPassword,
-                                   QString remembered, SessionSnapshot apiSnapshot) {
+QCoro::Task<std::optional<HotspotReading>>
+HotspotRepository::_rediscoverUser(QString gateway, RouterosTarget api, QString remembered,
+                                   SessionSnapshot apiSnapshot, StatusRead& status) {
     // The remembered name has no session. The computer may still be logged in, under a
     // name the session was started with elsewhere: the status page tells.
     const QPointer<QObject> alive(&_lifetime);
-    const HotspotStatus status = co_await _readStatus(gateway);
-    if (!alive || !status.connected)
-        co_return apiSnapshot;
-    const QString found = co_await _discoverUser(gateway, apiUser, apiPassword);
+    const HotspotStatus page = co_await _readStatus(gateway, status);
+    if (!alive || !page.connected)
+        co_return HotspotReading{.snapshot = apiSnapshot};
+    const QString found = co_await _discoverUser(gateway, api, status);
     if (!alive)
         co_return std::nullopt;
     if (!found.isEmpty() && found.compare(remembered, Qt::CaseInsensitive) != 0) {
-        std::optional<SessionSnapshot> again =
-            co_await _fetchFromApi(gateway, apiUser, apiPassword, found);
+        std::optional<SessionSnapshot> again = co_await _fetchFromApi(gateway, api, found, status);
         if (!alive)
             co_return std::nullopt;
-        if (again && again->connected) {
-            lastUserRediscovered = true;
-            co_return again;
-        }
+        if (again && again->connected)
+            co_return HotspotReading{.snapshot = *again, .rediscoveredUser = again->user};
     }
     qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository: session ouverte sur /status "
                                                  "mais introuvable par l'API");
@@ -130,23 +119,21 @@ HotspotRepository::_rediscoverUser(QString gateway, QString apiUser, QString api
 }
 
 QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QString gateway,
-                                                                             QString apiUser,
-                                                                             QString apiPassword,
-                                                                             QString voucher) {
+                                                                             RouterosTarget api,
+                                                                             QString voucher,
+                                                                             StatusRead& status) {
     const QPointer<QObject> alive(&_lifetime);
     QString userName = voucher.trimmed();
     if (userName.isEmpty())
-        userName = co_await _discoverUser(gateway, apiUser, apiPassword);
+        userName = co_await _discoverUser(gateway, api, status);
     if (!alive || userName.isEmpty())
         co_return std::nullopt;
 
-    const QString host = apiHost(gateway);
     const std::optional<RouterosRow> active =
-        co_await apiClient->fetchActiveSession(host, apiPassword, apiUser, userName);
+        co_await _apiClient->fetchActiveSession(api, userName);
     if (!alive)
         co_return std::nullopt;
-    const std::optional<RouterosRow> user =
-        co_await apiClient->fetchUser(host, apiPassword, apiUser, userName);
+    const std::optional<RouterosRow> user = co_await _apiClient->fetchUser(api, userName);
     if (!alive)
         co_return std::nullopt;
 
@@ -156,7 +143,7 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
         const QString named = user->value(QStringLiteral("profile")).value_or(QString());
         profileName = named.isEmpty() ? QStringLiteral("default") : named;
         try {
-            profile = co_await apiClient->fetchProfile(host, apiPassword, *profileName, apiUser);
+            profile = co_await _apiClient->fetchProfile(api, *profileName);
             if (!alive)
                 co_return std::nullopt;
         } catch (...) {
@@ -192,17 +179,16 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
     };
 }
 
-QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, QString apiUser,
-                                                      QString apiPassword) {
+QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, RouterosTarget api,
+                                                      StatusRead& status) {
     const QPointer<QObject> alive(&_lifetime);
-    const QString host = apiHost(gateway);
-    const std::optional<QString> address = co_await localIpForGateway(host);
+    const std::optional<QString> address = co_await localIpForGateway(api.host);
     if (!alive)
         co_return QString();
     if (address) {
         try {
-            const std::optional<RouterosRow> row = co_await apiClient->fetchActiveSessionByAddress(
-                *address, host, apiPassword, apiUser);
+            const std::optional<RouterosRow> row =
+                co_await _apiClient->fetchActiveSessionByAddress(api, *address);
             if (!alive)
                 co_return QString();
             const QString user = property(row, QStringLiteral("user")).value_or(QString());
@@ -222,26 +208,24 @@ QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, QString a
         }
     }
     // The status page names the user when the router could not.
-    const HotspotStatus status = co_await _readStatus(gateway);
-    co_return status.user.value_or(QString());
+    const HotspotStatus page = co_await _readStatus(gateway, status);
+    co_return page.user.value_or(QString());
 }
 
-QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway) {
+QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway, StatusRead& status) {
     // One status page per reading: the user lookup and the fallback share it.
-    if (_status)
-        co_return *_status;
-    const QPointer<QObject> alive(&_lifetime);
-    HotspotStatus status = HotspotStatus::unreachable();
+    if (status)
+        co_return *status;
+    HotspotStatus page = HotspotStatus::unreachable();
     try {
-        status = co_await statusParser->fetch(gateway);
+        page = co_await _statusParser->fetch(gateway);
     } catch (...) {
         // The reader reports its failures as values; this only keeps fetch from ever throwing.
         qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository _readStatus error: ") +
                                           errorText(std::current_exception());
     }
-    if (alive)
-        _status = status;
-    co_return status;
+    status = page;
+    co_return page;
 }
 
 SessionSnapshot HotspotRepository::_fromStatus(const HotspotStatus& status) {
@@ -268,19 +252,17 @@ bool HotspotRepository::_isUnreached(const std::exception_ptr& error) {
     }
 }
 
-QString HotspotRepository::_describeApiError(const std::exception_ptr& error) {
+HotspotReading::ApiProblem HotspotRepository::_describeApiError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const RouterosApiException& apiError) {
         if (apiError.kind == RouterosApiException::Kind::ServiceRefused)
-            return kServiceRefused;
-        return apiError.timeout ? kTimeout : kRefused;
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what()).contains(QLatin1String("Connection refused"))
-                   ? kRefused
-                   : kGeneric;
+            return Problem::ServiceRefused;
+        // A login reply cut short is a router gone silent as much as one that never spoke.
+        return apiError.timeout ? Problem::TimedOut : Problem::Refused;
     } catch (...) {
-        return kGeneric;
+        // Every socket failure reaches here as the client's own error, with its kind.
+        return Problem::Failed;
     }
 }
 

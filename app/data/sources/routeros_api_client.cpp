@@ -99,7 +99,6 @@ QString RouterosApiClient::logDump() const {
 
 RouterosApiClient::Settings RouterosApiClient::_settings() const {
     return {
-        .port = static_cast<quint16>(port),
         .exchangeTimeout = exchangeTimeout,
         .probeTimeout = probeTimeout,
         .limits =
@@ -123,8 +122,7 @@ RouterosApiException closedFailure() {
 
 // Static, with everything it uses in its own frame: the client may go while it waits.
 QCoro::Task<QList<RouterosRow>> RouterosApiClient::_run(std::shared_ptr<Shared> shared,
-                                                        Settings settings,
-                                                        RouterosApiExchange::Target target,
+                                                        Settings settings, RouterosTarget target,
                                                         QString command, QString proplist,
                                                         QStringList query) {
     auto turn = shared->busy.acquire();
@@ -174,68 +172,53 @@ RouterosApiClient::_firstMatch(QCoro::Task<QList<RouterosRow>> reply, QString fi
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::_query(QString host, QString password,
-                                                                  const QString& command,
-                                                                  const QString& proplist,
-                                                                  QString user, QString filterName,
-                                                                  QString filterValue) {
+QCoro::Task<std::optional<RouterosRow>>
+RouterosApiClient::_query(RouterosTarget target, const QString& command, const QString& proplist,
+                          QString filterName, QString filterValue) {
     const QStringList query{QLatin1Char('?') + filterName + QLatin1Char('=') + filterValue};
     // Named arguments: GCC 12 copies a temporary argument of a coroutine without its move.
     Settings settings = _settings();
-    RouterosApiExchange::Target target{std::move(host), settings.port, std::move(user),
-                                       std::move(password)};
     QCoro::Task<QList<RouterosRow>> rows =
         _run(_shared, std::move(settings), std::move(target), command, proplist, query);
     return _firstMatch(std::move(rows), std::move(filterName), std::move(filterValue));
 }
 
-QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::fetchActiveSession(QString host,
-                                                                              QString apiPassword,
-                                                                              QString apiUser,
+QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::fetchActiveSession(RouterosTarget target,
                                                                               QString userName) {
-    return _query(std::move(host), std::move(apiPassword),
-                  QStringLiteral("/ip/hotspot/active/print"),
+    return _query(std::move(target), QStringLiteral("/ip/hotspot/active/print"),
                   QStringLiteral("user,address,mac-address,login-by,uptime,"
                                  "session-time-left,idle-time,bytes-in,bytes-out"),
-                  std::move(apiUser), QStringLiteral("user"), std::move(userName));
+                  QStringLiteral("user"), std::move(userName));
 }
 
 QCoro::Task<std::optional<RouterosRow>>
-RouterosApiClient::fetchActiveSessionByAddress(QString address, QString host, QString apiPassword,
-                                               QString apiUser) {
-    return _query(std::move(host), std::move(apiPassword),
-                  QStringLiteral("/ip/hotspot/active/print"), QStringLiteral("user,address"),
-                  std::move(apiUser), QStringLiteral("address"), std::move(address));
+RouterosApiClient::fetchActiveSessionByAddress(RouterosTarget target, QString address) {
+    return _query(std::move(target), QStringLiteral("/ip/hotspot/active/print"),
+                  QStringLiteral("user,address"), QStringLiteral("address"), std::move(address));
 }
 
-QCoro::Task<std::optional<RouterosRow>>
-RouterosApiClient::fetchUser(QString host, QString apiPassword, QString apiUser, QString userName) {
-    return _query(std::move(host), std::move(apiPassword), QStringLiteral("/ip/hotspot/user/print"),
+QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::fetchUser(RouterosTarget target,
+                                                                     QString userName) {
+    return _query(std::move(target), QStringLiteral("/ip/hotspot/user/print"),
                   QStringLiteral("name,profile,comment,limit-uptime,limit-bytes-total"),
-                  std::move(apiUser), QStringLiteral("name"), std::move(userName));
+                  QStringLiteral("name"), std::move(userName));
 }
 
-QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::fetchProfile(QString host,
-                                                                        QString apiPassword,
-                                                                        QString profileName,
-                                                                        QString apiUser) {
-    return _query(std::move(host), std::move(apiPassword),
-                  QStringLiteral("/ip/hotspot/user/profile/print"),
-                  QStringLiteral("name,rate-limit"), std::move(apiUser), QStringLiteral("name"),
+QCoro::Task<std::optional<RouterosRow>> RouterosApiClient::fetchProfile(RouterosTarget target,
+                                                                        QString profileName) {
+    return _query(std::move(target), QStringLiteral("/ip/hotspot/user/profile/print"),
+                  QStringLiteral("name,rate-limit"), QStringLiteral("name"),
                   std::move(profileName));
 }
 
-QCoro::Task<ApiTestResult> RouterosApiClient::testConnection(QString host, QString apiPassword,
-                                                             QString apiUser) {
+QCoro::Task<ApiTestResult> RouterosApiClient::testConnection(RouterosTarget target) {
     Settings settings = _settings();
-    RouterosApiExchange::Target target{std::move(host), settings.port, std::move(apiUser),
-                                       std::move(apiPassword)};
     return _testConnection(_shared, std::move(settings), std::move(target));
 }
 
 QCoro::Task<ApiTestResult> RouterosApiClient::_testConnection(std::shared_ptr<Shared> shared,
                                                               Settings settings,
-                                                              RouterosApiExchange::Target target) {
+                                                              RouterosTarget target) {
     const QString portText = QString::number(target.port);
     {
         // A quick look at the port first, so a closed service answers in seconds.

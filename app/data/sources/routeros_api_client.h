@@ -8,6 +8,7 @@
 #include "data/sources/routeros_api_exchange.h"
 #include "data/sources/routeros_api_log.h"
 #include "data/sources/routeros_api_row.h"
+#include "data/sources/routeros_target.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,8 +43,6 @@ public:
     RouterosApiClient(const RouterosApiClient&) = delete;
     RouterosApiClient& operator=(const RouterosApiClient&) = delete;
 
-    int port = 8728;
-
     // Time limits; tests shorten them. An exchange takes them as they are when it is asked.
     Duration connectTimeout = std::chrono::seconds(10);
     Duration readTimeout = std::chrono::seconds(10);     // per period of silence
@@ -58,18 +57,16 @@ public:
     static constexpr int maxReplyRows = RouterosApiExchange::maxReplyRows;
     static constexpr int maxLogEntries = RouterosApiLog::maxEntries;
 
-    QCoro::Task<std::optional<RouterosRow>> fetchActiveSession(QString host, QString apiPassword,
-                                                               QString apiUser, QString userName);
-    QCoro::Task<std::optional<RouterosRow>> fetchActiveSessionByAddress(QString address,
-                                                                        QString host,
-                                                                        QString apiPassword,
-                                                                        QString apiUser);
-    QCoro::Task<std::optional<RouterosRow>> fetchUser(QString host, QString apiPassword,
-                                                      QString apiUser, QString userName);
-    QCoro::Task<std::optional<RouterosRow>> fetchProfile(QString host, QString apiPassword,
-                                                         QString profileName, QString apiUser);
+    // The queries: the one row the router lists for the name or address asked, or absent.
+    QCoro::Task<std::optional<RouterosRow>> fetchActiveSession(RouterosTarget target,
+                                                               QString userName);
+    QCoro::Task<std::optional<RouterosRow>> fetchActiveSessionByAddress(RouterosTarget target,
+                                                                        QString address);
+    QCoro::Task<std::optional<RouterosRow>> fetchUser(RouterosTarget target, QString userName);
+    QCoro::Task<std::optional<RouterosRow>> fetchProfile(RouterosTarget target,
+                                                         QString profileName);
     // A text for the user in every expected case; never leaves the client busy.
-    QCoro::Task<ApiTestResult> testConnection(QString host, QString apiPassword, QString apiUser);
+    QCoro::Task<ApiTestResult> testConnection(RouterosTarget target);
 
     QString logDump() const;
 
@@ -79,25 +76,22 @@ private:
     struct Shared;
     // The client's settings as they were when an exchange was asked for.
     struct Settings {
-        quint16 port = 0;
         Duration exchangeTimeout{};
         Duration probeTimeout{};
         RouterosApiConnection::Limits limits;
     };
 
     Settings _settings() const;
-    QCoro::Task<std::optional<RouterosRow>> _query(QString host, QString password,
-                                                   const QString& command, const QString& proplist,
-                                                   QString user, QString filterName,
+    QCoro::Task<std::optional<RouterosRow>> _query(RouterosTarget target, const QString& command,
+                                                   const QString& proplist, QString filterName,
                                                    QString filterValue);
     static QCoro::Task<QList<RouterosRow>> _run(std::shared_ptr<Shared> shared, Settings settings,
-                                                RouterosApiExchange::Target target, QString command,
+                                                RouterosTarget target, QString command,
                                                 QString proplist, QStringList query);
     static QCoro::Task<std::optional<RouterosRow>>
     _firstMatch(QCoro::Task<QList<RouterosRow>> rows, QString filterName, QString filterValue);
     static QCoro::Task<ApiTestResult> _testConnection(std::shared_ptr<Shared> shared,
-                                                      Settings settings,
-                                                      RouterosApiExchange::Target target);
+                                                      Settings settings, RouterosTarget target);
 
     std::shared_ptr<Shared> _shared;
 };

@@ -33,7 +33,7 @@ RouterosApiExchange::RouterosApiExchange(RouterosApiLog& log, RouterosApiConnect
                                          QDeadlineTimer deadline)
     : _log(log), _connection(limits, deadline) {}
 
-QCoro::Task<QList<RouterosRow>> RouterosApiExchange::run(Target target, QString command,
+QCoro::Task<QList<RouterosRow>> RouterosApiExchange::run(RouterosTarget target, QString command,
                                                          QString proplist, QStringList query) {
     co_await _connect(target.host, target.port);
     co_await _login(target.user, target.password);

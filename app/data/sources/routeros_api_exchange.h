@@ -3,6 +3,7 @@
 #include "data/sources/routeros_api_connection.h"
 #include "data/sources/routeros_api_log.h"
 #include "data/sources/routeros_api_row.h"
+#include "data/sources/routeros_target.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -17,20 +18,13 @@
 // RouterosApiException. It writes to a log it does not own, which must outlive it.
 class RouterosApiExchange {
 public:
-    struct Target {
-        QString host;
-        quint16 port = 0;
-        QString user;
-        QString password;
-    };
-
     RouterosApiExchange(RouterosApiLog& log, RouterosApiConnection::Limits limits,
                         QDeadlineTimer deadline);
 
     // Rows one reply may hold: more is a router gone wrong, not an answer.
     static constexpr int maxReplyRows = 1000;
 
-    QCoro::Task<QList<RouterosRow>> run(Target target, QString command, QString proplist,
+    QCoro::Task<QList<RouterosRow>> run(RouterosTarget target, QString command, QString proplist,
                                         QStringList query);
 
     // The connection's socket, there from construction until the exchange closes; aborting
