@@ -22,6 +22,17 @@ Item {
         property: "darkMode"
         value: SystemColorScheme.dark
     }
+    // The system's accessibility settings: its high-contrast colours, its text size, fewer
+    // animations. (qmllint of Qt 6.4 does not see the colour type of a C++ value type: hence
+    // the disable marks.)
+    Binding { target: FluentTheme; property: "highContrast"; value: SystemAccessibility.highContrast }
+    Binding { target: FluentTheme; property: "contrastWindow"; value: SystemAccessibility.contrastPalette.window } // qmllint disable
+    Binding { target: FluentTheme; property: "contrastWindowText"; value: SystemAccessibility.contrastPalette.windowText } // qmllint disable
+    Binding { target: FluentTheme; property: "contrastHighlight"; value: SystemAccessibility.contrastPalette.highlight } // qmllint disable
+    Binding { target: FluentTheme; property: "contrastHighlightText"; value: SystemAccessibility.contrastPalette.highlightText } // qmllint disable
+    Binding { target: FluentTheme; property: "contrastHotlight"; value: SystemAccessibility.contrastPalette.hotlight } // qmllint disable
+    Binding { target: FluentTheme; property: "textScale"; value: SystemAccessibility.textScale }
+    Binding { target: FluentTheme; property: "reducedMotion"; value: SystemAccessibility.reducedMotion }
 
     Rectangle {
         anchors.fill: parent

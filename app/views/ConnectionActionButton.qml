@@ -12,7 +12,7 @@ Button {
     implicitHeight: 56
     glyphSize: 24
     font.family: FluentTheme.fontFamily
-    font.pixelSize: 18
+    font.pixelSize: FluentTheme.textSize(18)
     font.weight: Font.Bold
     fillColor: destructive ? FluentTheme.errorSolid : FluentTheme.accent
     contentColor: destructive ? FluentTheme.errorSolidForeground : FluentTheme.accentForeground

@@ -26,7 +26,7 @@ RowLayout {
         objectName: "factValue"
         text: fact.value
         font.family: FluentTheme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: FluentTheme.textSize(13)
         font.weight: Font.DemiBold
     }
 }

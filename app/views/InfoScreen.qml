@@ -40,7 +40,7 @@ Page {
         bottomPadding: 0
         text: label.toUpperCase()
         font.family: FluentTheme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: FluentTheme.textSize(12)
         font.weight: Font.DemiBold
         font.letterSpacing: 1.2
         color: FluentTheme.muted
@@ -76,7 +76,7 @@ Page {
                 Layout.fillWidth: true
                 text: price.tariff.price
                 font.family: FluentTheme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: FluentTheme.textSize(17)
                 font.weight: Font.ExtraBold
                 color: FluentTheme.primary
                 wrapMode: Text.Wrap
@@ -106,7 +106,7 @@ Page {
                 anchors.centerIn: parent
                 text: L10n.t("popular")
                 font.family: FluentTheme.fontFamily
-                font.pixelSize: 10
+                font.pixelSize: FluentTheme.textSize(10)
                 font.weight: Font.Bold
                 color: FluentTheme.tertiaryContainerForeground
             }
@@ -170,7 +170,7 @@ Page {
                             visible: group.label.length > 0
                             text: group.label
                             font.family: FluentTheme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: FluentTheme.textSize(13)
                             font.weight: Font.Bold
                         }
                         Repeater {

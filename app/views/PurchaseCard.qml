@@ -25,7 +25,7 @@ Card {
                 Layout.fillWidth: true
                 text: L10n.t("buy_voucher")
                 font.family: FluentTheme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: FluentTheme.textSize(13)
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
             }

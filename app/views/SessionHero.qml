@@ -34,7 +34,7 @@ Card {
                     Layout.fillWidth: true
                     text: L10n.t(hero.view.lastKnown ? "last_known_state" : "connected")
                     font.family: FluentTheme.fontFamily
-                    font.pixelSize: 18
+                    font.pixelSize: FluentTheme.textSize(18)
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }
@@ -71,7 +71,7 @@ Card {
                 Layout.fillWidth: true
                 text: hero.view.timeUnlimited ? L10n.t("time_unlimited") : hero.view.timeLeftText
                 font.family: FluentTheme.fontFamily
-                font.pixelSize: 30
+                font.pixelSize: FluentTheme.textSize(30)
                 font.weight: Font.Bold
                 color: hero.view.timeLeftCritical ? FluentTheme.error
                      : hero.view.lastKnown ? FluentTheme.secondaryText : FluentTheme.text
@@ -115,7 +115,7 @@ Card {
                     objectName: "percentText"
                     text: hero.view.percentText
                     font.family: FluentTheme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: FluentTheme.textSize(13)
                     font.weight: Font.Bold
                 }
                 Label {

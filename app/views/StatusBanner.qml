@@ -31,7 +31,7 @@ Card {
                 Layout.fillWidth: true
                 text: L10n.t(banner.expired ? "expired" : "disconnected")
                 font.family: FluentTheme.fontFamily
-                font.pixelSize: 18
+                font.pixelSize: FluentTheme.textSize(18)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }

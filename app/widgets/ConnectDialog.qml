@@ -181,10 +181,11 @@ Dialog {
             }
         }
 
-        // A fixed height, so that the dialog keeps its size when the tab changes.
+        // The taller form's height, so that the dialog keeps its size when the tab changes
+        // (and the member form fits at a larger text size).
         Item {
             Layout.fillWidth: true
-            implicitHeight: 132
+            implicitHeight: Math.max(voucherForm.implicitHeight, memberForm.implicitHeight)
 
             ColumnLayout {
                 id: voucherForm
@@ -195,7 +196,7 @@ Dialog {
                 opacity: tabs.currentIndex === 0 ? 1 : 0
                 visible: opacity > 0
                 enabled: tabs.currentIndex === 0
-                Behavior on opacity { NumberAnimation { duration: 150 } }
+                Behavior on opacity { NumberAnimation { duration: FluentTheme.duration(150) } }
                 TextField {
                     id: voucher
                     objectName: "voucherField"
@@ -218,7 +219,7 @@ Dialog {
                 opacity: tabs.currentIndex === 1 ? 1 : 0
                 visible: opacity > 0
                 enabled: tabs.currentIndex === 1
-                Behavior on opacity { NumberAnimation { duration: 150 } }
+                Behavior on opacity { NumberAnimation { duration: FluentTheme.duration(150) } }
                 TextField {
                     id: username
                     objectName: "usernameField"

@@ -22,8 +22,8 @@ Popup {
     modal: true
     closePolicy: Popup.NoAutoClose
     background: null
-    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
-    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: FluentTheme.duration(150) } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: FluentTheme.duration(120) } }
     Overlay.modal: Item {}
 
     contentItem: Item {

@@ -45,7 +45,7 @@ RowLayout {
         Layout.maximumWidth: row.width * 0.6
         text: row.value
         font.family: FluentTheme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: FluentTheme.textSize(13)
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideLeft

@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "controller_stack.h"
+#include "core/theme/system_accessibility.h"
 #include "core/theme/system_color_scheme.h"
 #include "data/models/zone_config.h"
 #include "notification_counter.h"
@@ -20,7 +21,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace std::chrono;
 
@@ -397,6 +403,60 @@ private slots:
             scheme->setOverride(std::nullopt); // reads the system's mode again
             QCOMPARE(scheme->dark(), dark);
         }
+    }
+#endif
+
+    // The system's text size and contrast settings, as read from Windows and the portal.
+    void accessibilitySettings() {
+        const std::pair<std::optional<int>, qreal> percents[] = {
+            {150, 1.5}, {100, 1.0}, {225, 2.25}, {99, 1.0}, {226, 1.0}, {0, 1.0}, {{}, 1.0}};
+        for (const auto& [percent, scale] : percents)
+            QCOMPARE(SystemAccessibility::scaleFromPercent(percent), scale);
+        const std::pair<std::optional<double>, qreal> factors[] = {
+            {1.25, 1.25}, {1.0, 1.0},          {3.0, 3.0}, {0.5, 1.0},
+            {3.5, 1.0},   {std::nan(""), 1.0}, {{}, 1.0}};
+        for (const auto& [factor, scale] : factors)
+            QCOMPARE(SystemAccessibility::scaleFromFactor(factor), scale);
+        QVERIFY(SystemAccessibility::highContrastFromPortal(1u));
+        QVERIFY(!SystemAccessibility::highContrastFromPortal(0u));
+        QVERIFY(!SystemAccessibility::highContrastFromPortal(2u));
+        QVERIFY(!SystemAccessibility::highContrastFromPortal(std::nullopt));
+
+        SystemAccessibility* settings = SystemAccessibility::instance();
+        settings->setHighContrastOverride(ContrastPalette::black());
+        QVERIFY(settings->highContrast());
+        QCOMPARE(settings->contrastPalette().window, QColor(Qt::black));
+        settings->setHighContrastOverride(std::nullopt);
+        QCOMPARE(settings->highContrast(), false);
+    }
+
+#ifdef Q_OS_WIN
+    // Windows keeps the text size in the registry and the animation switch in the system's
+    // parameters; the settings read them from there, the same way on Windows as here.
+    void textSizeAndAnimationsFromWindows() {
+        QSettings accessibility(
+            QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Accessibility"),
+            QSettings::NativeFormat);
+        const QString name = QStringLiteral("TextScaleFactor");
+        const QVariant before = accessibility.value(name);
+        BOOL animating = TRUE;
+        SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animating, 0);
+        const auto restore = qScopeGuard([&] {
+            if (before.isValid())
+                accessibility.setValue(name, before);
+            else
+                accessibility.remove(name);
+            SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
+                                  reinterpret_cast<PVOID>(static_cast<INT_PTR>(animating)), 0);
+            SystemAccessibility::instance()->systemChanged();
+        });
+        accessibility.setValue(name, 150);
+        accessibility.sync();
+        QVERIFY(SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, nullptr, 0));
+        SystemAccessibility* settings = SystemAccessibility::instance();
+        settings->systemChanged();
+        QCOMPARE(settings->textScale(), 1.5);
+        QVERIFY(settings->reducedMotion());
     }
 #endif
 

@@ -63,6 +63,8 @@ UiFixture::~UiFixture() {
     view.reset();
     Clock::setNowFunction({});
     SystemColorScheme::instance()->setOverride(std::nullopt);
+    SystemAccessibility::instance()->setHighContrastOverride(std::nullopt);
+    SystemAccessibility::instance()->setTextScaleOverride(std::nullopt);
 }
 
 bool UiFixture::start(const UiOptions& options) {
@@ -103,6 +105,8 @@ bool UiFixture::start(const UiOptions& options) {
     }
 
     SystemColorScheme::instance()->setOverride(options.dark);
+    SystemAccessibility::instance()->setHighContrastOverride(options.contrast);
+    SystemAccessibility::instance()->setTextScaleOverride(options.textScale);
     view = std::make_unique<QQuickView>();
     const QSize size(440, options.windowHeight);
     view->resize(size);

@@ -7,6 +7,7 @@
 // interface's items by objectName (popups included), click them and wait for conditions.
 
 #include "app.h"
+#include "core/theme/system_accessibility.h"
 #include "fake_netsh_fixture.h"
 #include "hotspot_sim.h"
 
@@ -28,6 +29,10 @@ struct UiOptions {
     // The stored language before start.
     QString locale = QStringLiteral("fr");
     bool dark = false;
+    // A high-contrast theme of the system with these colours, and the system's text size
+    // (absent: the system's own).
+    std::optional<ContrastPalette> contrast;
+    std::optional<qreal> textScale;
     // The zone's API account: the simulator's own, a wrong password, or none at all.
     enum class Api { Right, WrongPassword, None } api = Api::Right;
     // The zone's apiPort text; empty for the simulator's port.

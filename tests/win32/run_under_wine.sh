@@ -57,4 +57,11 @@ probe="$(winepath -w "$CROSS/vorla_wifi.exe")"
 run_case 1920x1040 144 --geometry 660x1000+630+20 --scale 1.5 --work-area 0,0,1920,1040 \
     --probe "$probe"
 run_case 1366x728 96 --geometry 440x688+463+20 --scale 1 --work-area 0,0,1366,728
+
+echo "== accessibility settings"
+timeout 300 xvfb-run -a wine "$CROSS/test_win32_accessibility.exe" 2>&1 |
+    grep -v '^X connection to .* broken'
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+wineserver -k 2>/dev/null
+wineserver -w
 exit "$status"

@@ -24,7 +24,7 @@ T.Dialog {
     modal: true
     font: FluentTheme.bodyMedium
 
-    enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 120 } }
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: FluentTheme.duration(120) } }
     // Closing is at once: what the dialog was for shows without a wait.
 
     background: Rectangle {
@@ -41,7 +41,7 @@ T.Dialog {
         rightPadding: 24
         topPadding: 24
         font.family: FluentTheme.fontFamily
-        font.pixelSize: 18
+        font.pixelSize: FluentTheme.textSize(18)
         font.weight: Font.DemiBold
         color: FluentTheme.text
         elide: Text.ElideRight

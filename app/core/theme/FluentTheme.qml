@@ -14,6 +14,25 @@ QtObject {
     property int transitionDuration: 200
     property bool transitionsEnabled: false
 
+    // A high-contrast theme of the system: every role takes one of its colours instead of
+    // the palettes below (set by the root, with the system's colours).
+    property bool highContrast: false
+    property color contrastWindow: "#FFFFFF"
+    property color contrastWindowText: "#000000"
+    property color contrastHighlight: "#37006E"
+    property color contrastHighlightText: "#FFFFFF"
+    property color contrastHotlight: "#00009F"
+    // The system's text size (1.5 at 150 %): every text style grows with it.
+    property real textScale: 1.0
+    // The system asks for fewer animations: transitions and running bars stand still.
+    property bool reducedMotion: false
+    function textSize(pixels: real): int {
+        return Math.round(pixels * textScale);
+    }
+    function duration(milliseconds: int): int {
+        return reducedMotion ? 0 : milliseconds;
+    }
+
     // The two palettes. Roles of the scheme that the palette table does not replace
     // (error, its container, the tertiary container, on-surface-variant) are the tones the
     // Material 3 derivation gives for the accent as seed.
@@ -64,7 +83,33 @@ QtObject {
         readonly property color surfaceVariantForeground: "#BFC9C2"
         readonly property color scrim: "#99000000"
     }
-    readonly property var palette: darkMode ? dark : light
+    // Text and borders in the window text colour, the accent in the highlight, on the
+    // window colour; no tints, no greys that high contrast would not keep.
+    readonly property QtObject contrast: QtObject {
+        readonly property bool isDark: theme.contrastWindow.hslLightness < 0.5
+        readonly property color accent: theme.contrastHighlight
+        readonly property color accentForeground: theme.contrastHighlightText
+        readonly property color background: theme.contrastWindow
+        readonly property color surface: theme.contrastWindow
+        readonly property color stroke: theme.contrastWindowText
+        readonly property color text: theme.contrastWindowText
+        readonly property color secondaryText: theme.contrastWindowText
+        readonly property color inputFill: theme.contrastWindow
+        readonly property color chipBackground: theme.contrastWindow
+        readonly property color scrollbarThumb: theme.contrastWindowText
+        readonly property color error: theme.contrastHotlight
+        readonly property color errorForeground: theme.contrastWindow
+        readonly property color errorSolid: theme.contrastHighlight
+        readonly property color errorSolidForeground: theme.contrastHighlightText
+        readonly property color errorContainer: theme.contrastWindow
+        readonly property color errorContainerForeground: theme.contrastWindowText
+        readonly property color tertiaryContainer: theme.contrastHighlight
+        readonly property color tertiaryContainerForeground: theme.contrastHighlightText
+        readonly property color surfaceVariantForeground: theme.contrastWindowText
+        readonly property color scrim: Qt.rgba(theme.contrastWindow.r, theme.contrastWindow.g,
+                                               theme.contrastWindow.b, 0.6)
+    }
+    readonly property var palette: highContrast ? contrast : (darkMode ? dark : light)
 
     // Current roles; each follows the palette with the theme transition.
     property color accent: palette.accent
@@ -87,24 +132,24 @@ QtObject {
     property color tertiaryContainerForeground: palette.tertiaryContainerForeground
     property color surfaceVariantForeground: palette.surfaceVariantForeground
     property color scrim: palette.scrim
-    Behavior on accent { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on accentForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on background { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on surface { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on stroke { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on text { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on secondaryText { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on inputFill { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on chipBackground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on scrollbarThumb { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on error { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorContainer { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on errorContainerForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on tertiaryContainer { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on tertiaryContainerForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on surfaceVariantForeground { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
-    Behavior on scrim { enabled: theme.transitionsEnabled; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on accent { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on accentForeground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on background { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on surface { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on stroke { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on text { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on secondaryText { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on inputFill { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on chipBackground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on scrollbarThumb { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on error { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorForeground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorContainer { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on errorContainerForeground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on tertiaryContainer { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on tertiaryContainerForeground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on surfaceVariantForeground { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
+    Behavior on scrim { enabled: theme.transitionsEnabled && !theme.reducedMotion; ColorAnimation { duration: theme.transitionDuration } }
 
     // The scheme's names for the same roles, as the screens name them.
     readonly property color primary: accent
@@ -135,16 +180,16 @@ QtObject {
     readonly property int iconSize: 20
 
     // Text styles (sizes in logical pixels; semi-bold is weight 600).
-    readonly property font headlineLarge: Qt.font({ family: fontFamily, pixelSize: 30, weight: Font.DemiBold })
-    readonly property font headlineMedium: Qt.font({ family: fontFamily, pixelSize: 24, weight: Font.DemiBold })
-    readonly property font titleLarge: Qt.font({ family: fontFamily, pixelSize: 20, weight: Font.DemiBold })
-    readonly property font titleMedium: Qt.font({ family: fontFamily, pixelSize: 15, weight: Font.DemiBold })
-    readonly property font titleSmall: Qt.font({ family: fontFamily, pixelSize: 13, weight: Font.DemiBold })
-    readonly property font bodyLarge: Qt.font({ family: fontFamily, pixelSize: 14 })
-    readonly property font bodyMedium: Qt.font({ family: fontFamily, pixelSize: 13 })
+    readonly property font headlineLarge: Qt.font({ family: fontFamily, pixelSize: textSize(30), weight: Font.DemiBold })
+    readonly property font headlineMedium: Qt.font({ family: fontFamily, pixelSize: textSize(24), weight: Font.DemiBold })
+    readonly property font titleLarge: Qt.font({ family: fontFamily, pixelSize: textSize(20), weight: Font.DemiBold })
+    readonly property font titleMedium: Qt.font({ family: fontFamily, pixelSize: textSize(15), weight: Font.DemiBold })
+    readonly property font titleSmall: Qt.font({ family: fontFamily, pixelSize: textSize(13), weight: Font.DemiBold })
+    readonly property font bodyLarge: Qt.font({ family: fontFamily, pixelSize: textSize(14) })
+    readonly property font bodyMedium: Qt.font({ family: fontFamily, pixelSize: textSize(13) })
     // Drawn in secondaryText.
-    readonly property font bodySmall: Qt.font({ family: fontFamily, pixelSize: 12 })
-    readonly property font labelLarge: Qt.font({ family: fontFamily, pixelSize: 13, weight: Font.DemiBold })
+    readonly property font bodySmall: Qt.font({ family: fontFamily, pixelSize: textSize(12) })
+    readonly property font labelLarge: Qt.font({ family: fontFamily, pixelSize: textSize(13), weight: Font.DemiBold })
 
     // Component settings.
     readonly property int radius: 4

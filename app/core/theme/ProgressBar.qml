@@ -18,13 +18,20 @@ T.ProgressBar {
         clip: true
         Rectangle {
             id: bar
-            width: control.indeterminate ? parent.width / 3 : parent.width * control.position
+            // Without animations a running bar fills the track and stands still.
+            readonly property bool still: control.indeterminate && FluentTheme.reducedMotion
+            width: still ? parent.width : (control.indeterminate ? parent.width / 3 : parent.width * control.position)
             height: parent.height
             radius: control.barHeight / 2
             color: control.fillColor
+            opacity: still ? 0.5 : 1
+            onStillChanged: {
+                if (still)
+                    x = 0;
+            }
             // Indeterminate: the bar runs across the track, only while it is shown.
             NumberAnimation on x {
-                running: control.indeterminate && control.visible
+                running: control.indeterminate && control.visible && !bar.still
                 loops: Animation.Infinite
                 from: -bar.width
                 to: control.width

@@ -47,8 +47,8 @@ T.TabBar {
         flickableDirection: Flickable.AutoFlickIfNeeded
         // The bar's own keys move the choice; the list must not move it behind its back.
         keyNavigationEnabled: false
-        highlightMoveDuration: 150
-        highlightResizeDuration: 150
+        highlightMoveDuration: FluentTheme.duration(150)
+        highlightResizeDuration: FluentTheme.duration(150)
         highlightFollowsCurrentItem: true
         highlight: Item {
             z: 2

@@ -47,7 +47,7 @@ T.Switch {
             y: (parent.height - height) / 2
             x: control.checked ? parent.width - width - 4 : 6
             color: control.checked ? FluentTheme.accentForeground : FluentTheme.secondaryText
-            Behavior on x { NumberAnimation { duration: 120 } }
+            Behavior on x { NumberAnimation { duration: FluentTheme.duration(120) } }
         }
     }
     contentItem: Text {
