@@ -2,7 +2,12 @@
 // state against the zone simulator on loopback (see UiFixture).
 //
 //   ui_screenshots OUTPUT_DIR [--lang fr,en,mg] [--theme light,dark] [--state a,b,...]
-//                  [--height 688]
+//                  [--height 688] [--text-scale 1.5]
+//
+// Themes: light, dark, and the system's high-contrast themes contrast-black and
+// contrast-white (Windows' "High Contrast Black" and "High Contrast White" colours).
+// --text-scale draws the text at the system's text size (1.5 for 150 %); the files then end
+// in -text150.
 //
 // Files are named <state>-<lang>-<theme>.png. The window has the size the program gives
 // its own on the screen Qt reports (QT_QPA_PLATFORM's screen, QT_SCALE_FACTOR), so that a
@@ -409,6 +414,9 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("Window height in device-independent pixels (a small "
                                      "screen's limit, e.g. 688)"),
                       QStringLiteral("pixels")});
+    parser.addOption({QStringLiteral("text-scale"),
+                      QStringLiteral("The system's text size (1.5 for 150 %)"),
+                      QStringLiteral("factor"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("sheet"),
                       QStringLiteral("Also writes all pictures side by side, at half size, to this "
                                      "file (for review)"),
@@ -448,12 +456,23 @@ int main(int argc, char* argv[]) {
             for (const QString& theme : themes) {
                 UiOptions options;
                 options.locale = language;
-                options.dark = theme == QLatin1String("dark");
+                options.dark =
+                    theme == QLatin1String("dark") || theme == QLatin1String("contrast-black");
+                if (theme == QLatin1String("contrast-black"))
+                    options.contrast = ContrastPalette::black();
+                else if (theme == QLatin1String("contrast-white"))
+                    options.contrast = ContrastPalette::white();
+                const qreal textScale = parser.value(QStringLiteral("text-scale")).toDouble();
+                options.textScale = textScale >= 1.0 ? textScale : 1.0;
                 options.windowHeight = windowHeight;
                 shot.options(options);
                 Clock::setNowFunction({});
+                const QString textSuffix =
+                    *options.textScale != 1.0
+                        ? QStringLiteral("-text%1").arg(qRound(*options.textScale * 100))
+                        : QString();
                 const QString name =
-                    QStringLiteral("%1-%2-%3.png").arg(shot.state, language, theme);
+                    QStringLiteral("%1-%2-%3%4.png").arg(shot.state, language, theme, textSuffix);
                 bool ok = false;
                 {
                     UiFixture ui;
