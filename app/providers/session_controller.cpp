@@ -67,6 +67,9 @@ SessionController::SessionController(AlertSink* notifications, HotspotRepository
         self->_wifiJoins += joining ? 1 : -1;
         self->_publish();
     };
+    _endCheck.setSingleShot(true);
+    // Not dropped like a tick: it may come while the refresh that set it still finishes.
+    QObject::connect(&_endCheck, &QTimer::timeout, this, [this] { refresh(); });
 }
 
 SessionController::~SessionController() {
@@ -387,8 +390,12 @@ void SessionController::_followVoucherExpiry() {
 }
 
 void SessionController::_followSessionEnd(const QDateTime& now) {
+    _endCheck.stop();
     if (_snapshot->connected) {
         _endWatch.sessionRead(*_snapshot, now);
+        const std::optional<Duration> left = _snapshot->sessionTimeLeft;
+        if (_pollTimer && left && *left < pollInterval)
+            _endCheck.start(duration_cast<milliseconds>(*left) + endCheckDelay);
         return;
     }
     if (_endWatch.ranOut(now, pollInterval)) {
@@ -422,6 +429,7 @@ void SessionController::startPolling() {
 }
 
 void SessionController::stopPolling() {
+    _endCheck.stop();
     if (!_pollTimer)
         return;
     _pollTimer->stop();

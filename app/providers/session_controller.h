@@ -148,6 +148,9 @@ public:
 
     // Period of the poll; tests shorten it.
     std::chrono::milliseconds pollInterval{std::chrono::seconds(15)};
+    // While polling, a session read with less time left than a period is read again this
+    // long after its time is up, not at the next tick: its end shows at once.
+    std::chrono::milliseconds endCheckDelay{std::chrono::seconds(1)};
     bool isPolling() const { return _pollTimer != nullptr; }
 
 signals:
@@ -284,4 +287,5 @@ private:
     std::optional<QString> _lastExpiresFor;
     bool _voucherUsedUp = false;
     SessionEndWatch _endWatch;
+    QTimer _endCheck;
 };

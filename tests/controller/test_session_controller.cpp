@@ -361,6 +361,30 @@ private slots:
         QVERIFY(!c.isRefreshing());
     }
 
+    // While polling, a session about to run out is read again just after its time is up,
+    // not at the next tick: the end shows at once. Without the poll nothing is read early.
+    void sessionAboutToEndIsReadAgainAtItsEnd() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionController& c = *stack.controller;
+        c.pollInterval = 1h;
+        c.endCheckDelay = 5ms;
+        // (A router shows 0 s only for an instant; any time left waits as long on top.)
+        portal.queueStatus(ScriptedPortal::page("11m", "00:00:00", "VC-1"));
+        refresh(c);
+        QTest::qWait(100);
+        QCOMPARE(portal.statusRequests, 1);
+
+        c.startPolling();
+        portal.queueStatus(ScriptedPortal::page("11m", "00:00:00", "VC-1"));
+        portal.queueStatus(QByteArray()); // the router removed the session
+        refresh(c);
+        QTRY_COMPARE(portal.statusRequests, 3);
+        QTRY_VERIFY(c.voucherExpired());
+        QCOMPARE(stack.alerts.titles.count(QStringLiteral("Temps de connexion épuisé")), 1);
+        c.stopPolling();
+    }
+
     // Ticks that come while a slow refresh runs are dropped, not queued behind it.
     void pollTickDuringARefreshIsDropped() {
         ScriptedPortal portal;
