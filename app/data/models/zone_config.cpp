@@ -265,8 +265,23 @@ ZoneConfig ZoneConfig::load(const QString& path) {
     return shipped();
 }
 
+QStringList ZoneConfig::installationFiles() {
+    QStringList files{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zone.json"))};
+#ifndef Q_OS_WIN
+    // A packaged program lives in a system folder that holds programs only: its zone file is
+    // system configuration, which the package manager leaves alone on upgrades.
+    files.append(QStringLiteral(VORLA_ZONE_SYSTEM_FILE));
+#endif
+    return files;
+}
+
 const ZoneConfig& ZoneConfig::instance() {
-    static const ZoneConfig zone =
-        load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zone.json")));
+    static const ZoneConfig zone = [] {
+        const QStringList files = installationFiles();
+        const auto found = std::find_if(files.begin(), files.end(),
+                                        [](const QString& file) { return QFile::exists(file); });
+        return found == files.end() ? shipped() : load(*found);
+    }();
     return zone;
 }

@@ -7,13 +7,15 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // The zone this installation serves. The values are built in; an installation file
-// "zone.json" beside the program may set any field (keys as the field names), which is
-// where the RouterOS API password comes from: no secret is written in the source. QML reads
-// the zone's names and addresses; the API account stays on this side.
+// "zone.json" (beside the program, or system-wide for a packaged one: installationFiles())
+// may set any field (keys as the field names), which is where the RouterOS API password
+// comes from: no secret is written in the source. QML reads the zone's names and addresses;
+// the API account stays on this side.
 struct ZoneConfig {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id)
@@ -41,7 +43,10 @@ public:
 
     // The built-in zone, without any installation file (API password empty).
     static ZoneConfig shipped();
-    // The zone of this installation: the built-in zone with zone.json beside the program
+    // The zone files of this installation, the first one present being used: zone.json
+    // beside the program, then (outside Windows) the system-wide one of a packaged program.
+    static QStringList installationFiles();
+    // The zone of this installation: the built-in zone with the first of installationFiles()
     // applied, read once.
     static const ZoneConfig& instance();
     // The built-in zone with the file at path applied; a missing file keeps the built-in
