@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/utils/log.h"
 #include "main_window.h"
@@ -6,11 +7,14 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QQmlEngine>
 
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <windows.h>
+
 #include "win32/com_apartment.h"
 #include "win32/console_attach.h"
 #include "win32/process_end.h"
@@ -23,10 +27,29 @@ int failToCreate() {
     return 1;
 }
 
+// The window cannot be drawn at all: said to the user, who would otherwise see nothing.
+void reportCannotDraw(const QString& reason) {
+    const QString text = AppLocalizations::translate(QLocale::system().name().left(2),
+                                                     QStringLiteral("window_cannot_draw"))
+                             .arg(reason);
+#ifdef Q_OS_WIN
+    MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.utf16()), L"Vorla Wifi",
+                MB_OK | MB_ICONERROR);
+#else
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+#endif
+}
+
 int runWindow(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
-    // Before the window exists: the software scene graph where no GPU renders.
-    applySceneGraphChoice();
+    // Before the window exists: the software scene graph where no GPU renders, or where the
+    // graphics API would draw nothing.
+    QString fallbackReason;
+    applySceneGraphChoice(&fallbackReason);
+    if (!fallbackReason.isEmpty())
+        qCDebug(lcVorla).noquote()
+            << "SceneGraph.probe failed, the software renderer draws: " + fallbackReason;
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vorla_wifi/vorla_wifi.ico")));
@@ -37,8 +60,9 @@ int runWindow(int argc, char* argv[]) {
     if (!window.createHidden())
         return failToCreate();
     QObject::connect(&window, &QQuickWindow::sceneGraphError, &application,
-                     [](QQuickWindow::SceneGraphError, const QString&) {
-                         failToCreate();
+                     [](QQuickWindow::SceneGraphError, const QString& message) {
+                         qCDebug(lcVorla).noquote() << "MainWindow.sceneGraph error: " + message;
+                         reportCannotDraw(message);
                          QCoreApplication::exit(1);
                      });
     QObject::connect(window.engine(), &QQmlEngine::quit, &application, &QGuiApplication::quit);

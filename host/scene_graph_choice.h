@@ -19,5 +19,15 @@ SceneGraph chooseSceneGraph(const RendererFacts& facts);
 // What this computer and the environment say.
 RendererFacts currentRendererFacts();
 
-// Before the first window: sets the software scene graph where chooseSceneGraph says so.
-SceneGraph applySceneGraphChoice();
+// Why the graphics API Qt Quick is about to draw with cannot draw its scenes, found by
+// building the pipeline of one of Qt Quick's own shaders; empty when it can or is not probed.
+// A broken driver (and wine's shader compiler) creates the device and then rejects the
+// shaders: Qt Quick reports no error, draws nothing, and the window never shows. Probed on
+// Windows (Direct3D 11, OpenGL), where that happens; needs the QGuiApplication.
+class QString;
+QString defaultGraphicsFailure();
+
+// Before the first window: sets the software scene graph where chooseSceneGraph says so, or
+// where Qt's default cannot draw (defaultGraphicsFailure, unless a backend is chosen by
+// hand); fallbackReason then receives that failure.
+SceneGraph applySceneGraphChoice(QString* fallbackReason = nullptr);

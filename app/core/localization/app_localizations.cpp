@@ -266,6 +266,10 @@ constexpr Entry kFrench[] = {
     {u"buy", u"Acheter"},
     {u"buy_voucher", u"Acheter un voucher"},
     {u"buy_voucher_hint", u"Après le paiement, saisissez le code reçu dans « Se connecter »."},
+    {u"window_cannot_draw",
+     u"Vorla Wifi ne peut pas dessiner sa fenêtre : %1\n\nMettez à jour le pilote de la carte "
+     u"graphique, ou démarrez le programme avec la variable d'environnement "
+     u"QT_QUICK_BACKEND=software."},
 };
 
 constexpr Entry kEnglish[] = {
@@ -506,6 +510,9 @@ constexpr Entry kEnglish[] = {
     {u"buy", u"Buy"},
     {u"buy_voucher", u"Buy a voucher"},
     {u"buy_voucher_hint", u"After payment, enter the received code in \"Connect\"."},
+    {u"window_cannot_draw",
+     u"Vorla Wifi cannot draw its window: %1\n\nUpdate the graphics card's driver, or start the "
+     u"program with the environment variable QT_QUICK_BACKEND=software."},
 };
 
 constexpr Entry kMalagasy[] = {
@@ -769,6 +776,9 @@ constexpr Entry kMalagasy[] = {
     {u"buy_voucher", u"Hividy voucher"},
     {u"buy_voucher_hint",
      u"Aorian'ny fandoavana, ampidiro ao amin'ny « Hifandray » ny kaody voaray."},
+    {u"window_cannot_draw",
+     u"Tsy afaka manao ny varavarankeliny i Vorla Wifi: %1\n\nHavaozy ny pilote-n'ny karatra "
+     u"grafika, na atombohy amin'ny fari-piainana QT_QUICK_BACKEND=software ny programa."},
 };
 struct Table {
     QStringList order;
