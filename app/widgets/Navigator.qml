@@ -1,13 +1,16 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The root navigation of the application (its navigator key): the page stack, pages
 // opened for a result above everything else, modal dialogs and the snack bar queue.
 // The application root registers itself here when it is built.
 QtObject {
     property Item root: null
-    property StackView stack: null
+    // The stack by its C++ type: the style's StackView is a QML type, which a test program
+    // that builds one engine after another (under Qt 6.8) meets as two different types.
+    property T.StackView stack: null
     property SnackBarHost snackBars: null
     property Component pageRoute: null
     // The dialogs and pages open now. Holding them here keeps the script engine from

@@ -88,15 +88,16 @@ EOF
 { "currentSsid": "Vorla-WifiZone-0305550199", "inRange": ["Vorla-WifiZone-0305550199"] }
 EOF
 
-    # Nothing else on the path: the folder must carry everything. Under wine, Qt Quick draws
-    # only through OpenGL (wine's shader compiler rejects the Direct3D 11 shaders). The
+    # Nothing else on the path: the folder must carry everything. No graphics API is chosen:
+    # wine's shader compiler rejects Qt Quick's Direct3D 11 shaders, as a broken driver would,
+    # and the program must find that out and draw with the software renderer. The
     # program's own debug log goes to a file (VORLA_WIFI_LOG): under wine, Qt's default message
     # output reaches neither a redirected stderr nor the debugger channel. Wine's loaddll
     # channel lists every DLL the program loads.
     (cd "$dir" && FAKE_NETSH_STATE="$(windows_path "$out/netsh_state.json")" \
         WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe,reg.exe=n" WINEDEBUG=-all,+loaddll \
         VORLA_WIFI_LOG="$(windows_path "$out/vorla_wifi_debug.log")" \
-        QSG_RHI_BACKEND=opengl exec wine ./vorla_wifi.exe >"$out/vorla_wifi.log" 2>&1) &
+        exec wine ./vorla_wifi.exe >"$out/vorla_wifi.log" 2>&1) &
     local app_pid=$! window=""
     # Shown, and the first refresh has asked the router for the active session.
     for _ in $(seq 1 900); do
@@ -173,6 +174,15 @@ EOF
         comm -23 - "$loaded" | paste -sd' ')"
     echo "$label: loaded $(wc -l <"$loaded") DLLs from its folder${unused:+; shipped but not loaded in this run: $unused}"
     [ -s "$out/screenshot.png" ] && echo "$label: screenshot $out/screenshot.png"
+    # Drawn, not blank: a drawn screen has text, icons and cards, a blank one a colour or two.
+    local colours
+    colours="$(identify -format '%k' "$out/screenshot.png" 2>/dev/null || echo 0)"
+    if [ "$colours" -gt 16 ]; then
+        echo "$label: the window is drawn ($colours colours)"
+    else
+        echo "$label: FAILED, the window is blank ($colours colours)"; status=1
+    fi
+    grep -h 'SceneGraph.probe' "$out/vorla_wifi_debug.log" 2>/dev/null | sed "s/^/$label: /" || true
     return "$status"
 }
 

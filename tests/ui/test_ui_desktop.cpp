@@ -60,7 +60,10 @@ private slots:
             s.shell->tray()->openAction()->trigger();
             QTRY_VERIFY(ui.view->isVisible());
         }
+#ifdef VORLA_HAS_DBUS
+        // Windows shows the notice as the icon's own balloon, which leaves no trace here.
         QTRY_COMPARE(log.count(QStringLiteral("FreedesktopNotifier.present error")), 1);
+#endif
 
         // Ending, the window may close for good (an application's quit asks it to).
         bool closed = false;

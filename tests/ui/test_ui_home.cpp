@@ -685,6 +685,9 @@ private slots:
     // No netsh and no system bus: Se connecter says that Wi-Fi is left to the user and
     // still opens the connect dialog.
     void withoutAWayToManageWifiTheConnectFlowGoesOn() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows always has its own netsh (and an empty PATH loads no DLL)");
+#endif
         QTemporaryDir nothing;
         const QByteArray path = qgetenv("PATH");
         const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");

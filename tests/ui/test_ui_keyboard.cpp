@@ -192,15 +192,15 @@ private slots:
         QVERIFY(ui.waitFor([&] { return !c->loading(); }));
         const Duration before = *c->snapshot()->uptime;
         ui.sim.advance(seconds(40));
-        QSignalSpy loading(c, &SessionController::loadingChanged);
+        // The controller's signal by name: a program that links the Windows DLL without
+        // import declarations takes another address for it than the DLL's own.
+        QSignalSpy loading(c, SIGNAL(loadingChanged()));
         // The thin bar under the title bar shows while the refresh runs, and goes after.
         QQuickItem* bar = ui.item(QStringLiteral("refreshBar"));
         QVERIFY(bar);
         bool barShown = false;
-        QObject::connect(c, &SessionController::loadingChanged, bar, [&] {
-            if (c->loading())
-                barShown = barShown || bar->isVisible();
-        });
+        QObject::connect(bar, &QQuickItem::visibleChanged, bar,
+                         [&] { barShown = barShown || (bar->isVisible() && c->loading()); });
         press(ui, key);
         QVERIFY(ui.waitFor([&] { return loading.count() >= 2 && !c->loading(); }));
         QVERIFY(barShown);
