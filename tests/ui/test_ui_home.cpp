@@ -427,8 +427,7 @@ private slots:
         };
         std::optional<Seen> seen;
         // Looked at the moment the logout starts, once the screen has taken the change in.
-        QObject guard;
-        QObject::connect(c, &SessionController::loggingOutChanged, &guard, [&] {
+        const SignalRelay relay(c, SIGNAL(loggingOutChanged()), [&] {
             if (!c->loggingOut() || seen)
                 return;
             QQuickItem* button = ui.connectionButton(QStringLiteral("disconnecting"));

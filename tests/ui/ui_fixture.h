@@ -25,6 +25,25 @@
 
 class SessionController;
 
+// Calls onEmit at each emission of a signal named as SIGNAL() names it, for as long as the
+// relay lives. By name, because on Windows a test program takes another address for a signal
+// of the DLL than the DLL's own (no import declarations), and a connection by address fails.
+class SignalRelay : public QObject {
+    Q_OBJECT
+
+public:
+    SignalRelay(QObject* sender, const char* signal, std::function<void()> onEmit)
+        : _onEmit(std::move(onEmit)) {
+        connect(sender, signal, this, SLOT(relay()));
+    }
+
+private slots:
+    void relay() { _onEmit(); }
+
+private:
+    std::function<void()> _onEmit;
+};
+
 struct UiOptions {
     // The stored language before start.
     QString locale = QStringLiteral("fr");
