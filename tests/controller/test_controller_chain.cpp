@@ -105,7 +105,7 @@ private slots:
         QCoro::waitFor(c.refresh());
         QCOMPARE(c.snapshot()->source, QStringLiteral("html"));
         QVERIFY(c.snapshot()->connected);
-        QVERIFY(c.apiWarning());
+        QCOMPARE(c.apiWarning(), std::optional<QString>(QStringLiteral("rest_timeout")));
         QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
         sim.setApiFault(HotspotSim::ApiFault::None);
 
