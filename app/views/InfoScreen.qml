@@ -52,6 +52,9 @@ Page {
         required property string title
         required property string description
         readonly property bool popular: tariff.popular
+        // The width its longest title word, or its price, needs: a title wraps between
+        // words only, a price not at all.
+        readonly property real minimumWidth: Math.max(longestWord.implicitWidth, priceWidth.implicitWidth) + 20
         objectName: "priceCard"
         implicitHeight: lines.implicitHeight + lines.y + 12
         radius: FluentTheme.radius
@@ -59,6 +62,18 @@ Page {
         border.color: FluentTheme.stroke
         border.width: FluentTheme.borderWidth
 
+        Text {
+            id: longestWord
+            visible: false
+            text: price.title.split(/\s+/).join("\n")
+            font: FluentTheme.titleSmall
+        }
+        Text {
+            id: priceWidth
+            visible: false
+            text: price.tariff.price
+            font: priceLabel.font
+        }
         ColumnLayout {
             id: lines
             objectName: "priceLines"
@@ -70,9 +85,10 @@ Page {
                 Layout.fillWidth: true
                 text: price.title
                 font: FluentTheme.titleSmall
-                wrapMode: Text.Wrap
+                wrapMode: Text.WordWrap
             }
             Label {
+                id: priceLabel
                 Layout.fillWidth: true
                 text: price.tariff.price
                 font.family: FluentTheme.fontFamily
@@ -176,12 +192,25 @@ Page {
                         Repeater {
                             model: group.rows
                             // The cards of a row share its width equally and take the
-                            // height of the tallest.
-                            Row {
+                            // height of the tallest; with large text, fewer go side by
+                            // side, so that every title word fits its card.
+                            Flow {
                                 id: priceRow
                                 required property TariffModel cards
                                 readonly property int count: cards.count
-                                readonly property real cardWidth: (width - spacing * (count - 1)) / count
+                                readonly property int columns: {
+                                    let widest = 0;
+                                    for (let i = 0; i < cardRepeater.count; ++i) {
+                                        const card = cardRepeater.itemAt(i);
+                                        if (card)
+                                            widest = Math.max(widest, card.minimumWidth);
+                                    }
+                                    let n = Math.max(1, count);
+                                    while (n > 1 && (width - spacing * (n - 1)) / n < widest)
+                                        --n;
+                                    return n;
+                                }
+                                readonly property real cardWidth: Math.floor((width - spacing * (columns - 1)) / columns)
                                 property real tallest: 0
                                 objectName: "tariffRow"
                                 width: parent.width

@@ -8,6 +8,7 @@
 #include "data/sources/hotspot_login.h"
 #include "providers/session_controller.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,36 @@ namespace {
 bool hasFocus(UiFixture& ui, const QString& name) {
     QQuickItem* field = ui.item(name);
     return field && field->hasActiveFocus();
+}
+
+// The texts a button draws, its label among them.
+QList<QQuickItem*> textsOf(QQuickItem* item) {
+    QList<QQuickItem*> texts;
+    for (QQuickItem* child : item->childItems()) {
+        if (child->inherits("QQuickText"))
+            texts.append(child);
+        texts.append(textsOf(child));
+    }
+    return texts;
+}
+
+// The footer buttons show their whole label: none is cut short with an ellipsis.
+bool labelsWhole(UiFixture& ui, const QStringList& buttons) {
+    for (const QString& name : buttons) {
+        QQuickItem* button = ui.item(name);
+        if (!button)
+            return false;
+        const QList<QQuickItem*> texts = textsOf(button);
+        if (texts.isEmpty())
+            return false;
+        for (QQuickItem* text : texts) {
+            if (text->property("truncated").toBool()) {
+                qWarning() << name << "cut short:" << text->property("text").toString();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Logins take a while, so that a test can act while one runs.
@@ -244,6 +275,39 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
         QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
         QCOMPARE(ui.controller()->voucher(), UiFixture::demoVoucher());
+    }
+
+    // At 150 % text the footer buttons keep their whole label (on two lines where needed),
+    // in the connect dialog as in the logout confirmation.
+    void footerLabelsFitAtLargeText_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"fr", "en", "mg"})
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+    void footerLabelsFitAtLargeText() {
+        QFETCH(QString, locale);
+        UiFixture ui;
+        UiOptions options;
+        options.locale = locale;
+        options.textScale = 1.5;
+        QVERIFY2(ui.start(options), qPrintable(ui.error));
+        QVERIFY(ui.openConnectDialog());
+        ui.settle();
+        QVERIFY(labelsWhole(ui, {QStringLiteral("connectButton"), QStringLiteral("cancelButton")}));
+        // The default button still comes first.
+        const QPointF connect = ui.item(QStringLiteral("connectButton"))->position();
+        const QPointF cancel = ui.item(QStringLiteral("cancelButton"))->position();
+        QVERIFY(connect.y() < cancel.y() ||
+                (connect.y() == cancel.y() && connect.x() < cancel.x()));
+        ui.pressKey(Qt::Key_Escape);
+        QVERIFY(ui.waitGone(QStringLiteral("connectDialog")));
+
+        QVERIFY(ui.startSession());
+        QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
+        QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
+        ui.settle();
+        QVERIFY(labelsWhole(
+            ui, {QStringLiteral("disconnectConfirm"), QStringLiteral("disconnectCancel")}));
     }
 
     void scanScreensFromTheDialogReturnNothing() {

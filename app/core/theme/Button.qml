@@ -108,6 +108,8 @@ T.Button {
                 textFormat: hasMnemonic ? Text.StyledText : Text.PlainText
                 font: control.font
                 color: control.contentColor
+                // A label too long for the button (large system text) goes on to more lines.
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
