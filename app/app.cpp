@@ -148,7 +148,7 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorla/VorlaWifiApp.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError& error : view.errors())
-            qCDebug(lcVorla).noquote() << "VorlaWifiApp.load error: " + error.toString();
+            qCWarning(lcApp).noquote() << "VorlaWifiApp.load error: " + error.toString();
         return false;
     }
     return true;

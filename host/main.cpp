@@ -48,7 +48,7 @@ int runWindow(int argc, char* argv[]) {
     QString fallbackReason;
     applySceneGraphChoice(&fallbackReason);
     if (!fallbackReason.isEmpty())
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcApp).noquote()
             << "SceneGraph.probe failed, the software renderer draws: " + fallbackReason;
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
@@ -61,7 +61,7 @@ int runWindow(int argc, char* argv[]) {
         return failToCreate();
     QObject::connect(&window, &QQuickWindow::sceneGraphError, &application,
                      [](QQuickWindow::SceneGraphError, const QString& message) {
-                         qCDebug(lcVorla).noquote() << "MainWindow.sceneGraph error: " + message;
+                         qCWarning(lcApp).noquote() << "MainWindow.sceneGraph error: " + message;
                          reportCannotDraw(message);
                          QCoreApplication::exit(1);
                      });

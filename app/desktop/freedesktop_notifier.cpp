@@ -31,7 +31,7 @@ FreedesktopNotifier::FreedesktopNotifier(QDBusConnection bus, QObject* parent)
 void FreedesktopNotifier::present(const QString& title, const QString& body,
                                   std::function<void()> failed) {
     if (!_bus.isConnected()) {
-        qCDebug(lcVorla).noquote() << "FreedesktopNotifier.present error: no session bus";
+        qCWarning(lcDesktop).noquote() << "FreedesktopNotifier.present error: no session bus";
         failed();
         return;
     }
@@ -52,7 +52,7 @@ void FreedesktopNotifier::present(const QString& title, const QString& body,
                 const QDBusPendingReply<uint> reply = *watcher;
                 if (reply.isError()) {
                     // The texts name the voucher: only the daemon's error is written.
-                    qCDebug(lcVorla).noquote()
+                    qCWarning(lcDesktop).noquote()
                         << "FreedesktopNotifier.present error: " + reply.error().name() + " " +
                                reply.error().message();
                     failed();

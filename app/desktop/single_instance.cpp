@@ -137,7 +137,7 @@ QString SingleInstance::defaultName() {
 
 SingleInstance::Outcome SingleInstance::claim() {
     if (_name.isEmpty()) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcDesktop).noquote()
             << "SingleInstance.claim error: no place of the user's own for the instance socket";
         return Outcome::First;
     }
@@ -149,7 +149,7 @@ SingleInstance::Outcome SingleInstance::claim() {
     QLocalServer::removeServer(_name);
     if (_server.listen(_name))
         return Outcome::First;
-    qCDebug(lcVorla).noquote() << "SingleInstance.claim error: " + _server.errorString();
+    qCWarning(lcDesktop).noquote() << "SingleInstance.claim error: " + _server.errorString();
     // Better a second window than none at all.
     return Outcome::First;
 }
@@ -160,7 +160,7 @@ bool SingleInstance::_signalRunning() {
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
     if (!peerIsThisUser(socket)) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcDesktop).noquote()
             << "SingleInstance.claim error: the socket's listener is another user's; ignored";
         socket.abort();
         return false;

@@ -104,8 +104,9 @@ void SessionController::_syncApiConfig() {
     const std::optional<quint16> port = ZoneConfig::apiPortNumber(_apiPort);
     _apiPortRefused = !port;
     if (!port)
-        qCDebug(lcVorla).noquote() << "SessionController.syncApiConfig error: apiPort \"" +
-                                          _apiPort + "\" is not a port from 1 to 65535; 8728 used";
+        qCWarning(lcSession).noquote() << "SessionController.syncApiConfig error: apiPort \"" +
+                                              _apiPort +
+                                              "\" is not a port from 1 to 65535; 8728 used";
     _apiPortNumber = port.value_or(RouterosTarget::defaultPort);
 }
 
@@ -279,7 +280,7 @@ void SessionController::_onPollTick() {
     // A refresh that outlasts the period is not joined by another: the tick is dropped,
     // so slow readings never pile up behind one another.
     if (_refreshRunning) {
-        qCDebug(lcVorla).noquote() << "SessionController: refresh en cours, tick ignoré";
+        qCDebug(lcSession).noquote() << "SessionController: refresh en cours, tick ignoré";
         return;
     }
     refresh();
@@ -328,7 +329,7 @@ QCoro::Task<std::optional<SessionSnapshot>> SessionController::_refresh() {
 
     if (!failure.isEmpty()) {
         _error = _text("refresh_error");
-        qCDebug(lcVorla).noquote() << "SessionController.refresh error: " + failure;
+        qCWarning(lcSession).noquote() << "SessionController.refresh error: " + failure;
     }
     _loading = false;
     _publish();
@@ -357,7 +358,7 @@ QCoro::Task<QString> SessionController::_learnUser(std::optional<QString> redisc
         // The session runs under another name than the remembered one: the router's name
         // is the one to follow from now on; how it was entered is no longer known. Both names
         // are codes that log in by themselves: neither is written.
-        qCDebug(lcVorla).noquote()
+        qCDebug(lcSession).noquote()
             << "SessionController: session trouvée sous un autre nom, nom mémorisé remplacé";
         _voucher = user;
         _isVoucher.reset();
@@ -400,7 +401,7 @@ void SessionController::_followSessionEnd(const QDateTime& now) {
     }
     if (_endWatch.ranOut(now, pollInterval)) {
         const SessionSnapshot last = *_endWatch.lastRead();
-        qCDebug(lcVorla).noquote()
+        qCDebug(lcSession).noquote()
             << "SessionController: session terminée par le routeur, voucher épuisé";
         _voucherUsedUp = true;
         // The reading at the end itself never came: the used-up alert comes now, once.
@@ -451,8 +452,8 @@ SessionSnapshot SessionController::_sanitizeTimeLeft(const SessionSnapshot& read
     _lastUptime = uptime;
     if (!frozen)
         return reading;
-    qCDebug(lcVorla).noquote() << "SessionController: session-time-left figé (" +
-                                      logDuration(*timeLeft) + "), ignoré";
+    qCDebug(lcSession).noquote() << "SessionController: session-time-left figé (" +
+                                        logDuration(*timeLeft) + "), ignoré";
     SessionSnapshot copy = reading;
     copy.sessionTimeLeft.reset();
     copy.timeLeftFrozen = true;

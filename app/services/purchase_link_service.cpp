@@ -41,9 +41,10 @@ bool launchCaught(const QUrl& url, const UrlLauncher::LaunchFunction& launch) {
     try {
         return launch ? launch(url) : UrlLauncher::launch(url);
     } catch (const std::exception& error) {
-        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: " + QString::fromUtf8(error.what());
+        qCWarning(lcDesktop).noquote()
+            << "UrlLauncher.open error: " + QString::fromUtf8(error.what());
     } catch (...) {
-        qCDebug(lcVorla).noquote() << "UrlLauncher.open error: unknown";
+        qCWarning(lcDesktop).noquote() << "UrlLauncher.open error: unknown";
     }
     return false;
 }
@@ -52,7 +53,7 @@ bool launchCaught(const QUrl& url, const UrlLauncher::LaunchFunction& launch) {
 QCoro::Task<bool> UrlLauncher::open(QString address, LaunchFunction launch) {
     const std::optional<QUrl> url = checkedUrl(address);
     if (!url) {
-        qCDebug(lcVorla).noquote() << "UrlLauncher.open refused: " + address;
+        qCWarning(lcDesktop).noquote() << "UrlLauncher.open refused: " + address;
         co_return false;
     }
     co_return launchCaught(*url, launch);

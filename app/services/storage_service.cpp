@@ -82,12 +82,12 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applica
         _file.emplace(settings->fileName(), applicationStore);
         SettingsFile::Loaded loaded = _file->load();
         if (loaded.problem)
-            qCDebug(lcVorla).noquote() << "StorageService.init error: " + *loaded.problem;
+            qCWarning(lcSettings).noquote() << "StorageService.init error: " + *loaded.problem;
         _stored = std::move(loaded.values);
     } else {
         _settings = std::move(settings);
         if (_settings->status() != QSettings::NoError)
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcSettings).noquote()
                 << "StorageService.init error:" << statusText(_settings->status()) << "reading"
                 << _settings->fileName();
         for (const QString& key : _settings->allKeys())
@@ -174,7 +174,7 @@ bool StorageService::_persist(const char* operation) {
     if (status == QSettings::NoError)
         return true;
     _failed = true;
-    qCDebug(lcVorla).noquote()
+    qCWarning(lcSettings).noquote()
         << QStringLiteral("StorageService.%1 error:").arg(QLatin1String(operation))
         << statusText(status) << "writing" << _settings->fileName();
     return false;
@@ -186,7 +186,7 @@ bool StorageService::_saveFile(const char* operation) {
     QString error;
     if (_file->save(_stored, &error))
         return true;
-    qCDebug(lcVorla).noquote() << QStringLiteral("StorageService.%1 error: writing %2: %3")
-                                      .arg(QLatin1String(operation), _file->path(), error);
+    qCWarning(lcSettings).noquote() << QStringLiteral("StorageService.%1 error: writing %2: %3")
+                                           .arg(QLatin1String(operation), _file->path(), error);
     return false;
 }

@@ -61,9 +61,9 @@ QStringList showNetworksCommand() {
 }
 
 void logLocationDenied(const QString& command) {
-    qCDebug(lcVorla).noquote() << "WindowsWifi: netsh wlan " + command +
-                                      " refusé — autorisation de localisation Windows manquante "
-                                      "(Paramètres > Confidentialité et sécurité > Localisation)";
+    qCWarning(lcWifi).noquote() << "WindowsWifi.netsh wlan " + command +
+                                       " error: refused, Windows' location permission is missing "
+                                       "(Settings > Privacy & security > Location)";
 }
 
 QStringList showProfileCommand(const QString& ssid) {
@@ -162,7 +162,7 @@ QCoro::Task<std::optional<ProcessResult>>
 WindowsWifiService::Worker::_netsh(QStringList arguments) {
     ProcessRun run = co_await _runner->run(netshProgram, arguments, processTimeout);
     if (!run.result) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcWifi).noquote()
             << "WindowsWifi.netsh " + arguments.join(QLatin1Char(' ')) + " error: " + run.error;
         co_return std::nullopt;
     }
@@ -178,7 +178,7 @@ QCoro::Task<> WindowsWifiService::Worker::_disableCaptivePortalDetection() {
         // Without administrator rights reg answers "access denied"; that is not looked at.
         const ProcessRun run = co_await _runner->run(regProgram, arguments, processTimeout);
         if (!run.result)
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcWifi).noquote()
                 << "WindowsWifi: reg " + arguments.at(3) + " error: " + run.error;
     }
 }
@@ -289,7 +289,7 @@ QCoro::Task<bool> WindowsWifiService::Worker::_addProfile(SavedNetwork network) 
     const QByteArray document = _profileDocument(network);
     if (document.isEmpty() || !file.open() || file.write(document) != document.size() ||
         !file.flush()) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcWifi).noquote()
             << "WindowsWifi.addProfile " + ssid + " error: " +
                    (document.isEmpty() ? QStringLiteral("the SSID or key cannot be "
                                                         "written as XML")
@@ -302,8 +302,8 @@ QCoro::Task<bool> WindowsWifiService::Worker::_addProfile(SavedNetwork network) 
     const std::optional<ProcessResult> result = co_await _netsh(addProfileCommand(path));
     const bool installed = result && result->exitCode == 0;
     if (!installed)
-        qCDebug(lcVorla).noquote() << "WindowsWifi: profil refusé pour " + ssid + " — " +
-                                          (result ? result->standardError : QString());
+        qCWarning(lcWifi).noquote() << "WindowsWifi: profil refusé pour " + ssid + " — " +
+                                           (result ? result->standardError : QString());
     co_return installed;
 }
 
@@ -319,8 +319,8 @@ QCoro::Task<bool> WindowsWifiService::Worker::_connect(QList<SavedNetwork> netwo
     // A refused request (network not available, no profile) will not come up: waiting
     // for it would only hold the user for the whole connection wait.
     if (!connect || connect->exitCode != 0) {
-        qCDebug(lcVorla).noquote() << "WindowsWifi: netsh connect \"" + ssid + "\" a échoué — " +
-                                          (connect ? connect->standardError : QString());
+        qCWarning(lcWifi).noquote() << "WindowsWifi: netsh connect \"" + ssid + "\" a échoué — " +
+                                           (connect ? connect->standardError : QString());
         co_return false;
     }
 
@@ -351,12 +351,12 @@ QCoro::Task<> WindowsWifiService::Worker::_ensureDhcp(std::optional<QString> int
     const std::optional<ProcessResult> dns = co_await _netsh(setFromDhcpCommand(kDnsServers, name));
 
     if (address && address->exitCode == 0 && dns && dns->exitCode == 0) {
-        qCDebug(lcVorla).noquote() << "WindowsWifi: adaptateur \"" + name + "\" passé en DHCP";
+        qCDebug(lcWifi).noquote() << "WindowsWifi: adaptateur \"" + name + "\" passé en DHCP";
     } else {
-        qCDebug(lcVorla).noquote() << "WindowsWifi: DHCP impossible sur \"" + name +
-                                          "\" (droits administrateur requis ?) — " +
-                                          (address ? address->standardError : QString()) + " " +
-                                          (dns ? dns->standardError : QString());
+        qCWarning(lcWifi).noquote() << "WindowsWifi: DHCP impossible sur \"" + name +
+                                           "\" (droits administrateur requis ?) — " +
+                                           (address ? address->standardError : QString()) + " " +
+                                           (dns ? dns->standardError : QString());
     }
 }
 
@@ -421,9 +421,9 @@ WindowsWifiService::Worker::_joinZoneNetwork(QList<SavedNetwork> networks, quint
         if (visible &&
             std::none_of(visible->cbegin(), visible->cend(),
                          [&networks](const QString& ssid) { return _matches(networks, ssid); })) {
-            qCDebug(lcVorla).noquote()
-                << QStringLiteral("WindowsWifi: aucun réseau de la zone à portée (%1 réseaux "
-                                  "visibles)")
+            qCWarning(lcWifi).noquote()
+                << QStringLiteral("WindowsWifi.joinZoneNetwork error: none of the zone's "
+                                  "networks in range (%1 visible)")
                        .arg(visible->size());
             co_return QString(WifiResult::notInRange);
         }

@@ -23,7 +23,7 @@ private slots:
         QCOMPARE(logToFileFromEnvironment(), QString());
 
         qputenv("VORLA_WIFI_LOG", QFile::encodeName(dir.filePath(QStringLiteral("no/such.log"))));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Log.logToFile error: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Log.logToFile error: "));
         QCOMPARE(logToFileFromEnvironment(), QString());
 
         const QString path = dir.filePath(QStringLiteral("vorla wifi.log"));
@@ -34,16 +34,17 @@ private slots:
         QVERIFY(existing.setPermissions(existing.permissions() | QFile::ReadOther));
         qputenv("VORLA_WIFI_LOG", QFile::encodeName(path));
         QCOMPARE(logToFileFromEnvironment(), path);
-        QTest::ignoreMessage(QtDebugMsg, "SessionController.refresh error: timeout");
-        qCDebug(lcVorla).noquote() << "SessionController.refresh error: timeout";
+        QTest::ignoreMessage(QtWarningMsg, "SessionController.refresh error: timeout");
+        qCWarning(lcSession).noquote() << "SessionController.refresh error: timeout";
         QTest::ignoreMessage(QtWarningMsg, "a warning of Qt's");
         qWarning("a warning of Qt's");
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        QCOMPARE(file.readAll(), QByteArray("earlier line\n"
-                                            "vorla: SessionController.refresh error: timeout\n"
-                                            "a warning of Qt's\n"));
+        QCOMPARE(file.readAll(),
+                 QByteArray("earlier line\n"
+                            "vorla.session: SessionController.refresh error: timeout\n"
+                            "a warning of Qt's\n"));
 #ifdef Q_OS_UNIX
         // The file it found open to others (an earlier run's) is the user's alone now.
         QCOMPARE(QFileInfo(path).permissions() & kOthers, QFile::Permissions());
@@ -61,10 +62,10 @@ private slots:
         const QString inUse = logToFileFromEnvironment();
         ::umask(previous);
         QCOMPARE(inUse, path);
-        QTest::ignoreMessage(QtDebugMsg, "SessionController.refresh error: timeout");
-        qCDebug(lcVorla).noquote() << "SessionController.refresh error: timeout";
+        QTest::ignoreMessage(QtWarningMsg, "SessionController.refresh error: timeout");
+        qCWarning(lcSession).noquote() << "SessionController.refresh error: timeout";
         QCOMPARE(QFileInfo(path).size(),
-                 qint64(sizeof("vorla: SessionController.refresh error: timeout")));
+                 qint64(sizeof("vorla.session: SessionController.refresh error: timeout")));
         QCOMPARE(QFileInfo(path).permissions() & kOthers, QFile::Permissions());
     }
 #endif

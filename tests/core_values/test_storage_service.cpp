@@ -318,7 +318,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(QByteArray("[General\nvorla_voucher=V") + QByteArray::number(i) + '\n');
             file.close();
-            QTest::ignoreMessage(QtDebugMsg,
+            QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(u"^StorageService.init error: .*is damaged"_s));
             QCOMPARE(open(settingsPath())->voucher(), u"V%1"_s.arg(i));
         }

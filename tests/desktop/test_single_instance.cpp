@@ -114,7 +114,7 @@ private slots:
 
         // Without a place of its own the program still starts, unguarded.
         SingleInstance unguarded(QString{});
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^SingleInstance.claim error: "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SingleInstance.claim error: "));
         QCOMPARE(unguarded.claim(), SingleInstance::Outcome::First);
 #else
         QSKIP("the runtime folder is a Unix matter");
@@ -162,7 +162,7 @@ while True:
 
         SingleInstance instance(name);
         QSignalSpy raised(&instance, &SingleInstance::raiseRequested);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("another user's"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("another user's"));
         QCOMPARE(instance.claim(), SingleInstance::Outcome::First);
         QTRY_VERIFY((said += squatter.readAll()).contains("got"));
         squatter.kill();

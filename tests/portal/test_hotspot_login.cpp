@@ -468,7 +468,8 @@ void HotspotLoginTest::logout() {
     QCOMPARE(result, (HotspotLoginResult{success, std::nullopt, message}));
     QCOMPARE(server.count(QStringLiteral("/status")), statusChecks);
     QCOMPARE(server.count(QStringLiteral("/login")), kind == u"redirect" ? 1 : 0);
-    QCOMPARE(log.count(QStringLiteral("HotspotLogin.logout error: ")), kind == u"silent" ? 1 : 0);
+    QCOMPARE(log.count(QStringLiteral("HotspotLogin.logout error: ")),
+             kind == u"silent" || kind == u"still" ? 1 : 0);
 }
 
 void HotspotLoginTest::decodeOctalEscapes_data() {

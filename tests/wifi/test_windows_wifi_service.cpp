@@ -240,7 +240,8 @@ private slots:
         QCOMPARE(joining, QList<bool>());
         QCOMPARE(fake.commands(), (QStringList{"wlan show interfaces", "wlan show networks"}));
         QCOMPARE(log.lines().filter("WindowsWifi"),
-                 QStringList{"WindowsWifi: aucun réseau de la zone à portée (2 réseaux visibles)"});
+                 QStringList{"WindowsWifi.joinZoneNetwork error: none of the zone's networks in "
+                             "range (2 visible)"});
     }
 
     // A scan that cannot be read decides nothing: the networks are tried as before.
@@ -419,8 +420,7 @@ private slots:
         QCOMPARE(fake.commands(), QStringList{"wlan show interfaces"});
         QCOMPARE(log.count("WindowsWifi"), 1);
         QCOMPARE(
-            log.count(
-                "WindowsWifi: netsh wlan show interfaces refusé — autorisation de localisation"),
+            log.count("WindowsWifi.netsh wlan show interfaces error: refused, Windows' location"),
             1);
         QCOMPARE(QCoro::waitFor(service->currentSsid()), Maybe());
     }

@@ -156,7 +156,7 @@ void SystemAccessibility::_watchPortal() {
                     const QDBusPendingReply<QDBusVariant> reply = *call;
                     // A portal without the setting answers an error: the default stays.
                     if (reply.isError())
-                        qCDebug(lcVorla).noquote()
+                        qCWarning(lcTheme).noquote()
                             << "SystemAccessibility.portal error: " + keyName + ": " +
                                    reply.error().message();
                     else

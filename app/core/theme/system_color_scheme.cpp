@@ -115,7 +115,7 @@ void SystemColorScheme::_watchPortal() {
                 const QDBusPendingReply<QDBusVariant> reply = *call;
                 // A change announced meanwhile is newer than this answer.
                 if (reply.isError())
-                    qCDebug(lcVorla).noquote()
+                    qCWarning(lcTheme).noquote()
                         << "SystemColorScheme.portal error: " + reply.error().message();
                 else if (!_portalAnnounced)
                     _setPortalScheme(reply.value().variant());

@@ -5,7 +5,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-Q_LOGGING_CATEGORY(lcVorla, "vorla", QtDebugMsg)
+Q_LOGGING_CATEGORY(lcApp, "vorla.app")
+Q_LOGGING_CATEGORY(lcApi, "vorla.api")
+Q_LOGGING_CATEGORY(lcPortal, "vorla.portal")
+Q_LOGGING_CATEGORY(lcSession, "vorla.session")
+Q_LOGGING_CATEGORY(lcWifi, "vorla.wifi")
+Q_LOGGING_CATEGORY(lcSettings, "vorla.settings")
+Q_LOGGING_CATEGORY(lcDesktop, "vorla.desktop")
+Q_LOGGING_CATEGORY(lcTheme, "vorla.theme")
 
 namespace {
 
@@ -41,7 +48,7 @@ QString logToFileFromEnvironment() {
     // closed to them (only a plain file: the name may be a terminal or a pipe).
     auto* file = new QFile(path); // lives as long as the program: messages come until its end
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, kOwnerOnly)) {
-        qCDebug(lcVorla).noquote() << "Log.logToFile error: " + file->errorString();
+        qCWarning(lcApp).noquote() << "Log.logToFile error: " + file->errorString();
         delete file;
         return QString();
     }

@@ -248,20 +248,21 @@ ZoneConfig ZoneConfig::load(const QString& path) {
     if (!file.exists())
         return shipped();
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + file.errorString();
+        qCWarning(lcSettings).noquote()
+            << "ZoneConfig.load error: " + path + ": " + file.errorString();
         return shipped();
     }
     // A zone file is a few KiB; a huge one is no zone file, and is not read whole.
     const QByteArray json = file.read(kMaxFileBytes + 1);
     if (json.size() > kMaxFileBytes) {
-        qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": larger than " +
-                                          QString::number(kMaxFileBytes) + " bytes";
+        qCWarning(lcSettings).noquote() << "ZoneConfig.load error: " + path + ": larger than " +
+                                               QString::number(kMaxFileBytes) + " bytes";
         return shipped();
     }
     QString error;
     if (auto zone = fromJson(json, shipped(), &error))
         return *zone;
-    qCDebug(lcVorla).noquote() << "ZoneConfig.load error: " + path + ": " + error;
+    qCWarning(lcSettings).noquote() << "ZoneConfig.load error: " + path + ": " + error;
     return shipped();
 }
 

@@ -76,7 +76,7 @@ QCoro::Task<HotspotReading> HotspotRepository::fetch(QString gateway, RouterosTa
             const std::exception_ptr error = std::current_exception();
             reading.apiProblem = _describeApiError(error);
             apiAnswered = !_isUnreached(error);
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcSession).noquote()
                 << QStringLiteral("HotspotRepository API failed, HTML fallback: ") +
                        errorText(error);
         }
@@ -113,8 +113,9 @@ HotspotRepository::_rediscoverUser(QString gateway, RouterosTarget api, QString 
         if (again && again->connected)
             co_return HotspotReading{.snapshot = *again, .rediscoveredUser = again->user};
     }
-    qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository: session ouverte sur /status "
-                                                 "mais introuvable par l'API");
+    qCWarning(lcSession).noquote()
+        << "HotspotRepository.fetch error: a session on /status that the "
+           "API does not know";
     co_return std::nullopt;
 }
 
@@ -148,7 +149,7 @@ QCoro::Task<std::optional<SessionSnapshot>> HotspotRepository::_fetchFromApi(QSt
                 co_return std::nullopt;
         } catch (...) {
             // Without the rate limit the snapshot is still worth having.
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcSession).noquote()
                 << QStringLiteral("HotspotRepository fetchProfile failed: ") +
                        errorText(std::current_exception());
         }
@@ -198,7 +199,7 @@ QCoro::Task<QString> HotspotRepository::_discoverUser(QString gateway, RouterosT
             if (!alive)
                 co_return QString();
             const std::exception_ptr error = std::current_exception();
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcSession).noquote()
                 << QStringLiteral("HotspotRepository discoverUser by IP failed: ") +
                        errorText(error);
             // A router out of reach would only make the next exchanges wait as long again:
@@ -221,8 +222,8 @@ QCoro::Task<HotspotStatus> HotspotRepository::_readStatus(QString gateway, Statu
         page = co_await _statusParser->fetch(gateway);
     } catch (...) {
         // The reader reports its failures as values; this only keeps fetch from ever throwing.
-        qCDebug(lcVorla).noquote() << QStringLiteral("HotspotRepository _readStatus error: ") +
-                                          errorText(std::current_exception());
+        qCWarning(lcSession).noquote() << QStringLiteral("HotspotRepository.readStatus error: ") +
+                                              errorText(std::current_exception());
     }
     status = page;
     co_return page;

@@ -92,14 +92,14 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
         run.http, _base(gateway, QStringLiteral("/login")), HotspotHttp::Redirects::Follow,
         run.requestTimeout, run.maxBodyBytes);
     if (page.error || run.serviceGone()) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcPortal).noquote()
             << "HotspotLogin.login error: " + page.error.value_or(QStringLiteral("service gone"));
         co_return failure(kLoginFailed);
     }
     // The code goes to the zone's gateway and nowhere else: not to where its login page
     // redirects, nor to a form that posts to another host.
     if (page.leftOrigin) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcPortal).noquote()
             << "HotspotLogin.login refused: /login redirects off the gateway to " +
                    QUrl::fromEncoded(page.location)
                        .toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
@@ -109,7 +109,7 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
     // (A malformed action fails as a request below.)
     if (form.action.isValid() &&
         !HotspotHttp::sameOrigin(form.action, QUrl(_base(gateway, QStringLiteral("/"))))) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcPortal).noquote()
             << "HotspotLogin.login refused: the form posts off the gateway to " +
                    form.action.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         co_return failure(kLoginOffGateway);
@@ -124,7 +124,7 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
     const HotspotHttpResponse post = co_await HotspotHttp::postForm(
         run.http, form.action, body, run.requestTimeout, run.maxBodyBytes);
     if (post.error) {
-        qCDebug(lcVorla).noquote() << "HotspotLogin.login error: " + *post.error;
+        qCWarning(lcPortal).noquote() << "HotspotLogin.login error: " + *post.error;
         co_return failure(kLoginFailed);
     }
 
@@ -146,18 +146,19 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_login(_Run run, QString gateway, 
         }
     }
     if (run.serviceGone()) {
-        qCDebug(lcVorla).noquote() << "HotspotLogin.login error: service gone before the check";
+        qCWarning(lcPortal).noquote() << "HotspotLogin.login error: service gone before the check";
         co_return failure(kLoginFailed);
     }
     // The router's text may name the user: only the kind of refusal goes to the log.
-    qCDebug(lcVorla).noquote() << QStringLiteral("HotspotLogin: réponse POST %1, session absente "
-                                                 "sur /status après %2 tentatives%3")
-                                      .arg(post.statusCode)
-                                      .arg(run.verifyAttempts)
-                                      .arg(refusal
-                                               ? QStringLiteral(", motif ") +
-                                                     HotspotLoginError::reasonName(refusal->reason)
-                                               : QString());
+    qCWarning(lcPortal).noquote() << QStringLiteral(
+                                         "HotspotLogin: réponse POST %1, session absente "
+                                         "sur /status après %2 tentatives%3")
+                                         .arg(post.statusCode)
+                                         .arg(run.verifyAttempts)
+                                         .arg(refusal ? QStringLiteral(", motif ") +
+                                                            HotspotLoginError::reasonName(
+                                                                refusal->reason)
+                                                      : QString());
     co_return refused(refusal);
 }
 
@@ -166,24 +167,26 @@ QCoro::Task<HotspotLoginResult> HotspotLogin::_logout(_Run run, QString gateway)
         run.http, _base(gateway, QStringLiteral("/logout")), HotspotHttp::Redirects::Follow,
         run.requestTimeout, run.maxBodyBytes);
     if (answer.error) {
-        qCDebug(lcVorla).noquote() << "HotspotLogin.logout error: " + *answer.error;
+        qCWarning(lcPortal).noquote() << "HotspotLogin.logout error: " + *answer.error;
         co_return failure(kLogoutFailed);
     }
     // A redirect off the gateway was not followed: the gateway has had the request, and the
     // status page tells whether the session ended.
     if (answer.leftOrigin)
-        qCDebug(lcVorla).noquote() << "HotspotLogin.logout: redirect off the gateway not followed";
+        qCDebug(lcPortal).noquote() << "HotspotLogin.logout: redirect off the gateway not followed";
     if (run.serviceGone()) {
-        qCDebug(lcVorla).noquote() << "HotspotLogin.logout: service gone, not verified";
+        qCWarning(lcPortal).noquote() << "HotspotLogin.logout error: service gone, not verified";
         co_return failure(kLogoutUnverified);
     }
     const HotspotStatus status = co_await run.status->fetch(gateway);
-    if (status.connected)
+    if (status.connected) {
+        qCWarning(lcPortal).noquote() << "HotspotLogin.logout error: the session is still open";
         co_return failure(kLogoutRefused);
+    }
     // Without an answer from the status page nobody can tell the session ended.
     if (!status.reached) {
-        qCDebug(lcVorla).noquote()
-            << "HotspotLogin.logout: page de statut injoignable après /logout, non vérifié";
+        qCWarning(lcPortal).noquote()
+            << "HotspotLogin.logout error: status page unreachable after /logout, not verified";
         co_return failure(kLogoutUnverified);
     }
     co_return HotspotLoginResult{true, std::nullopt, kLoggedOut};

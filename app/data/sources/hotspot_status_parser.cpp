@@ -62,7 +62,7 @@ QCoro::Task<HotspotStatus> HotspotStatusParser::fetch(QString gateway) {
     const HotspotHttpResponse response =
         co_await _send(_baseUrl(gateway) + QStringLiteral("/status"));
     if (response.error) {
-        qCDebug(lcVorla).noquote() << "HotspotStatusParser.fetch error: " + *response.error;
+        qCWarning(lcPortal).noquote() << "HotspotStatusParser.fetch error: " + *response.error;
         co_return HotspotStatus::unreachable();
     }
     // Nobody logged in: the hotspot redirects to its login page.
@@ -106,7 +106,7 @@ HotspotStatus HotspotStatusParser::_parse(const QString& page) {
 
     // The user name is the voucher code, which is as good as a password: only its
     // presence is logged.
-    qCDebug(lcVorla).noquote()
+    qCDebug(lcPortal).noquote()
         << "HotspotStatusParser parsed: uptime=" + logValue(status.uptime) +
                ", timeLeft=" + logValue(status.timeLeft) + ", bytesIn=" + logValue(status.bytesIn) +
                ", bytesOut=" + logValue(status.bytesOut) +

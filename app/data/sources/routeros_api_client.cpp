@@ -147,7 +147,7 @@ QCoro::Task<QList<RouterosRow>> RouterosApiClient::_run(std::shared_ptr<Shared> 
     if (failure) {
         const auto [type, text] = describe(failure);
         shared->log.add(QStringLiteral("[error] ") + type + QStringLiteral(": ") + text);
-        qCDebug(lcVorla).noquote() << QStringLiteral("RouterosApiClient — échec ") + command +
+        qCWarning(lcApi).noquote() << QStringLiteral("RouterosApiClient — échec ") + command +
                                           QStringLiteral(" sur ") + target.host + QLatin1Char(':') +
                                           QString::number(target.port) + QLatin1Char('\n') +
                                           shared->log.dump();

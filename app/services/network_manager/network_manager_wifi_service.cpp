@@ -140,7 +140,7 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiService::Worker::_wifiDevi
     const DBusReply devices = co_await dbusCall(_bus, kService, kManagerPath, kManager,
                                                 QStringLiteral("GetDevices"), {}, callTimeout);
     if (!devices.ok()) {
-        qCDebug(lcVorla).noquote() << "NetworkManagerWifi.devices error: " + devices.errorText();
+        qCWarning(lcWifi).noquote() << "NetworkManagerWifi.devices error: " + devices.errorText();
         co_return std::nullopt;
     }
     // The first Wi-Fi device that can be used; a radio that is switched off or not managed
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<QString>> NetworkManagerWifiService::Worker::_wifiDevi
             fallback = device;
     }
     if (!fallback)
-        qCDebug(lcVorla).noquote() << "NetworkManagerWifi.devices error: no Wi-Fi device";
+        qCWarning(lcWifi).noquote() << "NetworkManagerWifi.devices error: no Wi-Fi device";
     co_return fallback;
 }
 
@@ -202,7 +202,7 @@ QCoro::Task<> NetworkManagerWifiService::Worker::_scan(QString device, quint64 a
     if (!request.ok()) {
         // Refused while a scan runs, too soon after the last one, or by policy: the list
         // that NetworkManager already has is used.
-        qCDebug(lcVorla).noquote() << "NetworkManagerWifi.scan error: " + request.errorText();
+        qCWarning(lcWifi).noquote() << "NetworkManagerWifi.scan error: " + request.errorText();
         co_return;
     }
     // Versions that do not say when a scan ended are not waited for.
@@ -221,7 +221,7 @@ QCoro::Task<> NetworkManagerWifiService::Worker::_scan(QString device, quint64 a
             break;
         co_await watch.next(nextWait(pollInterval, scanTimeout, waited));
     }
-    qCDebug(lcVorla).noquote() << "NetworkManagerWifi.scan error: no result within the limit";
+    qCWarning(lcWifi).noquote() << "NetworkManagerWifi.scan error: no result within the limit";
 }
 
 QCoro::Task<QList<NetworkManagerWifiService::AccessPoint>>
@@ -230,7 +230,7 @@ NetworkManagerWifiService::Worker::_accessPoints(QString device) {
     const DBusReply list = co_await dbusCall(_bus, kService, device, kWireless,
                                              QStringLiteral("GetAccessPoints"), {}, callTimeout);
     if (!list.ok()) {
-        qCDebug(lcVorla).noquote() << "NetworkManagerWifi.accessPoints error: " + list.errorText();
+        qCWarning(lcWifi).noquote() << "NetworkManagerWifi.accessPoints error: " + list.errorText();
         co_return result;
     }
     const QList<QVariant> interface { kAccessPoint };
@@ -251,7 +251,7 @@ NetworkManagerWifiService::Worker::_savedConnection(QByteArray ssid) {
     const DBusReply list = co_await dbusCall(_bus, kService, kSettingsPath, kSettings,
                                              QStringLiteral("ListConnections"), {}, callTimeout);
     if (!list.ok()) {
-        qCDebug(lcVorla).noquote() << "NetworkManagerWifi.connections error: " + list.errorText();
+        qCWarning(lcWifi).noquote() << "NetworkManagerWifi.connections error: " + list.errorText();
         co_return std::nullopt;
     }
     for (const QString& connection : dbusObjectPaths(list.first())) {
@@ -331,7 +331,7 @@ NetworkManagerWifiService::Worker::_join(QList<SavedNetwork> networks, SavedNetw
                                                           : QString();
     }
     if (!reply.ok() || active.isEmpty()) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcWifi).noquote()
             << "NetworkManagerWifi.activate " + ssid + " error: " + reply.errorText();
         co_return isPermissionDenied(reply) ? Outcome::PermissionDenied : Outcome::Failed;
     }
@@ -370,7 +370,7 @@ NetworkManagerWifiService::Worker::_waitActivated(QString active, QString device
                 co_await dbusCall(_bus, kService, kManagerPath, kManager,
                                   QStringLiteral("DeactivateConnection"), arguments, callTimeout);
             if (!stop.ok())
-                qCDebug(lcVorla).noquote()
+                qCWarning(lcWifi).noquote()
                     << "NetworkManagerWifi.cancel error: " + stop.errorText();
             co_return Outcome::Cancelled;
         }
@@ -388,7 +388,7 @@ NetworkManagerWifiService::Worker::_waitActivated(QString active, QString device
     const uint why = reason.ok() ? dbusUintPair(reason.first()).second : 0;
     const QString how =
         ended ? QStringLiteral(" ended") : QStringLiteral(" not activated within the limit");
-    qCDebug(lcVorla).noquote()
+    qCWarning(lcWifi).noquote()
         << "NetworkManagerWifi.activate error: " + active + how +
                QStringLiteral(" (device state %1, reason %2)").arg(state).arg(why);
     if (open)

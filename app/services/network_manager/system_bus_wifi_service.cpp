@@ -13,7 +13,7 @@ HotspotWifiService* SystemBusWifiService::_choose(bool present) {
     HotspotWifiService* chosen = present ? static_cast<HotspotWifiService*>(&_networkManager)
                                          : static_cast<HotspotWifiService*>(&_unmanaged);
     if (chosen != _chosen && !present)
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcWifi).noquote()
             << "SystemBusWifi.choose error: NetworkManager is not on the system bus; Wi-Fi is "
                "left to the user";
     _chosen = chosen;
