@@ -8,10 +8,9 @@
 set -uo pipefail
 PROGRAM="$1"
 WORK="$2"
-if [ "${VORLA_WINDOW_CHECK_STAGE:-}" != inside ]; then
-    for tool in xvfb-run openbox xdotool xwininfo xprop; do
-        command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-    done
+source "$(dirname "${BASH_SOURCE[0]}")/window_check_lib.sh"
+if ! window_check_inside; then
+    window_check_tools
     rm -rf "$WORK"
     mkdir -p "$WORK/install" "$WORK/config/Vorla"
     cp "$PROGRAM" "$WORK/install/vorla_wifi"
@@ -19,38 +18,10 @@ if [ "${VORLA_WINDOW_CHECK_STAGE:-}" != inside ]; then
     # The widget switched on, at a known place.
     printf '[General]\nvorla_floating_widget=true\nvorla_floating_widget_position="300,400"\n' \
         >"$WORK/config/Vorla/VorlaWifi.ini"
-    export VORLA_WINDOW_CHECK_STAGE=inside
-    unset DISPLAY WAYLAND_DISPLAY
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "${BASH_SOURCE[0]}" "$@"
+    window_check_enter "${BASH_SOURCE[0]}" "$@"
 fi
 
-failed=0
-check() { # condition text
-    if eval "$1"; then echo "ok: $2"; else echo "FAIL: $2"; failed=1; fi
-}
-wait_for() { # condition, in tenths of a second
-    local tries="$2"
-    while ((tries-- > 0)); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm=$!
-wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 300 ||
-    { echo "FAIL: openbox did not start"; exit 1; }
-
-# A runtime folder of its own: a Vorla Wifi already running for this user (a demo) would
-# otherwise answer the single-instance call and this one would end without a window.
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$WORK/config"
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS//detect_leaks=1/detect_leaks=0}"
-fi
+window_check_start "$WORK"
 "$WORK/install/vorla_wifi" >"$WORK/program.log" 2>&1 &
 program=$!
 finish() {

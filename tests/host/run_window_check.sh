@@ -8,55 +8,19 @@
 set -uo pipefail
 PROGRAM="$1"
 WORK="$2"
-if [ "${VORLA_WINDOW_CHECK_STAGE:-}" != inside ]; then
-    for tool in xvfb-run openbox xdotool xwininfo xprop wmctrl; do
-        command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-    done
+source "$(dirname "${BASH_SOURCE[0]}")/window_check_lib.sh"
+if ! window_check_inside; then
+    window_check_tools wmctrl
     rm -rf "$WORK"
     mkdir -p "$WORK/install" "$WORK/config"
-    # A runtime folder of its own: the instance socket of any other run of the program by
-    # this user (another suite, a demo) would otherwise take the start for a second one,
-    # which exits at once.
-    mkdir -m 0700 "$WORK/runtime"
-    export XDG_RUNTIME_DIR="$WORK/runtime"
     # The program reads zone.json beside its real file: a copy, not a link.
     cp "$PROGRAM" "$WORK/install/vorla_wifi"
     echo '{ "gatewayIp": "127.0.0.1:9", "apiPort": "9" }' >"$WORK/install/zone.json"
-    export VORLA_WINDOW_CHECK_STAGE=inside
-    unset DISPLAY WAYLAND_DISPLAY
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "${BASH_SOURCE[0]}" "$@"
+    window_check_enter "${BASH_SOURCE[0]}" "$@"
 fi
 
-failed=0
-check() { # condition text
-    if eval "$1"; then echo "ok: $2"; else echo "FAIL: $2"; failed=1; fi
-}
-wait_for() { # condition, in tenths of a second
-    local tries="$2"
-    while ((tries-- > 0)); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm=$!
-wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 300 ||
-    { echo "FAIL: openbox did not start"; exit 1; }
-
-# A runtime folder of its own: a Vorla Wifi already running for this user (a demo) would
-# otherwise answer the single-instance call and this one would end without a window.
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 XDG_CONFIG_HOME="$WORK/config"
-# In a sanitizer build: xkbcommon's strndup of an X reply stops at its length, which the
-# strict string check does not allow, and the GL driver's allocations have no owner once
-# the driver is unloaded; the offscreen tests look for the program's own leaks.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS//detect_leaks=1/detect_leaks=0}"
-fi
+window_check_start "$WORK"
+export QT_SCALE_FACTOR=1.5
 "$WORK/install/vorla_wifi" >"$WORK/program.log" 2>&1 &
 program=$!
 window=""
