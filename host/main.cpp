@@ -4,7 +4,9 @@
 #include "core/utils/log.h"
 #include "main_window.h"
 #include "scene_graph_choice.h"
+#include "services/storage_service.h"
 
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -72,11 +74,20 @@ int runWindow(int argc, char* argv[]) {
     vorlaAppMain(window);
     return application.exec();
 }
+
+// --forget-credentials: the uninstaller's purge deletes what the program keeps in the
+// system's keychain and its settings; no window. Exit code 0 when nothing is left.
+int forgetCredentials(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    return QCoro::waitFor(StorageService::forgetSecrets()) ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     // The debug log in a file as well, when whoever starts the program asks for one.
     logToFileFromEnvironment();
+    if (argc == 2 && qstrcmp(argv[1], "--forget-credentials") == 0)
+        return forgetCredentials(argc, argv);
 #ifdef Q_OS_WIN
     // Before any output: the debug log reaches the terminal the program was started from.
     attachConsole();

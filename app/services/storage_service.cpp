@@ -5,6 +5,9 @@
 namespace {
 
 const QString kVoucher = QStringLiteral("vorla_voucher");
+const QString kNextVoucher = QStringLiteral("vorla_next_voucher");
+const QString kMemberUser = QStringLiteral("vorla_member_user");
+const QString kMemberPassword = QStringLiteral("vorla_member_password");
 const QString kVoucherMode = QStringLiteral("vorla_voucher_mode");
 const QString kLocale = QStringLiteral("vorla_locale");
 const QString kPinned = QStringLiteral("vorla_pinned");
@@ -63,14 +66,116 @@ std::optional<QPoint> readPoint(const QVariantMap& values, const QString& key) {
 
 } // namespace
 
+const std::array<StorageService::Secret, 3>& StorageService::secrets() {
+    static const std::array<Secret, 3> all{{
+        {"voucher", kVoucher, &StorageService::_voucher},
+        {"next_voucher", kNextVoucher, &StorageService::_nextVoucher},
+        {"member_password", kMemberPassword, &StorageService::_memberPassword},
+    }};
+    return all;
+}
+
 QCoro::Task<std::unique_ptr<StorageService>>
-StorageService::init(std::unique_ptr<QSettings> settings) {
+StorageService::init(std::unique_ptr<QSettings> settings,
+                     std::unique_ptr<CredentialStore> keychain) {
     const bool applicationStore = !settings;
     if (applicationStore)
         settings = applicationSettings();
+    if (applicationStore && !keychain)
+        keychain = std::make_unique<CredentialStore>(
+            QString::fromLatin1(CredentialStore::applicationService));
     std::unique_ptr<StorageService> service(
         new StorageService(std::move(settings), applicationStore));
+    if (keychain)
+        co_await service->_moveSecretsToKeychain(std::move(keychain));
     co_return service;
+}
+
+// A secret the settings hold is newer than the keychain's: the settings keep one only when
+// the keychain did not take it. It goes to the keychain (an empty one deletes the entry), and
+// leaves the settings only once the keychain has it; a removal that fails leaves it in both,
+// and the next start moves it again. The others are read from the keychain. The first
+// keychain that does not answer leaves every secret not moved yet where it is.
+QCoro::Task<> StorageService::_moveSecretsToKeychain(std::unique_ptr<CredentialStore> keychain) {
+    for (const Secret& secret : secrets()) {
+        const QString key = QString::fromLatin1(secret.keychainKey);
+        if (_stored.contains(secret.settingsKey)) {
+            const QString value = this->*secret.value;
+            const bool moved = value.isEmpty() ? co_await keychain->remove(key)
+                                               : co_await keychain->write(key, value);
+            if (!moved) {
+                qCDebug(lcVorla).noquote()
+                    << "StorageService.init error: the keychain did not take the " + key +
+                           "; the secrets stay in the settings";
+                co_return;
+            }
+            _remove("init", secret.settingsKey);
+            continue;
+        }
+        const CredentialStore::Read read = co_await keychain->read(key);
+        if (read.status == CredentialStore::Status::Unavailable) {
+            qCDebug(lcVorla).noquote()
+                << "StorageService.init error: no keychain answers; the secrets stay in the "
+                   "settings";
+            co_return;
+        }
+        this->*secret.value = read.secret;
+    }
+    _keychain = std::move(keychain);
+}
+
+QCoro::Task<bool> StorageService::_saveSecret(const char* operation, const Secret& secret,
+                                              QString value) {
+    this->*secret.value = value;
+    if (_keychain) {
+        const QString key = QString::fromLatin1(secret.keychainKey);
+        if (value.isEmpty() ? co_await _keychain->remove(key)
+                            : co_await _keychain->write(key, value))
+            co_return true;
+        _keepSecretsInSettings(operation);
+    }
+    // An empty secret is kept as an empty text: moved to a keychain later, it deletes the
+    // entry there.
+    co_return _write(operation, secret.settingsKey, this->*secret.value);
+}
+
+// The keychain stopped answering: from now on the settings keep every secret, so that none
+// is lost (the next start moves them back).
+void StorageService::_keepSecretsInSettings(const char* operation) {
+    qCDebug(lcVorla).noquote() << QStringLiteral("StorageService.%1 error: the keychain does not "
+                                                 "answer; the secrets go to the settings")
+                                      .arg(QLatin1String(operation));
+    _keychain.reset();
+    for (const Secret& secret : secrets())
+        _stored.insert(secret.settingsKey, this->*secret.value);
+    if (!_file)
+        for (const Secret& secret : secrets())
+            _write(operation, secret.settingsKey, this->*secret.value);
+    if (onSecretsInKeychainChanged)
+        onSecretsInKeychainChanged();
+}
+
+QCoro::Task<bool> StorageService::forgetSecrets(std::unique_ptr<QSettings> settings,
+                                                std::unique_ptr<CredentialStore> keychain) {
+    const bool applicationStore = !settings;
+    if (applicationStore)
+        settings = applicationSettings();
+    if (applicationStore && !keychain)
+        keychain = std::make_unique<CredentialStore>(
+            QString::fromLatin1(CredentialStore::applicationService));
+    std::unique_ptr<StorageService> service(
+        new StorageService(std::move(settings), applicationStore));
+    bool forgotten = true;
+    for (const Secret& secret : secrets()) {
+        if (keychain && !co_await keychain->remove(QString::fromLatin1(secret.keychainKey)))
+            forgotten = false;
+        if (service->_stored.contains(secret.settingsKey) &&
+            !service->_remove("forgetSecrets", secret.settingsKey))
+            forgotten = false;
+    }
+    if (service->_stored.contains(kMemberUser) && !service->_remove("forgetSecrets", kMemberUser))
+        forgotten = false;
+    co_return forgotten;
 }
 
 StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applicationStore) {
@@ -93,7 +198,9 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applica
         for (const QString& key : _settings->allKeys())
             _stored.insert(key, _settings->value(key));
     }
-    _voucher = _stored.value(kVoucher).toString();
+    for (const Secret& secret : secrets())
+        this->*secret.value = _stored.value(secret.settingsKey).toString();
+    _memberUser = _stored.value(kMemberUser).toString();
     _isVoucher = readBool(_stored, kVoucherMode);
     _locale = _stored.value(kLocale, kDefaultLocale).toString();
     _pinnedNotification = readBool(_stored, kPinned).value_or(true);
@@ -102,8 +209,23 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applica
 }
 
 QCoro::Task<bool> StorageService::saveVoucher(QString voucher) {
-    _voucher = voucher;
-    co_return _write("saveVoucher", kVoucher, voucher);
+    co_return co_await _saveSecret("saveVoucher", secrets()[0], std::move(voucher));
+}
+
+QCoro::Task<bool> StorageService::saveNextVoucher(QString code) {
+    co_return co_await _saveSecret("saveNextVoucher", secrets()[1], std::move(code));
+}
+
+QCoro::Task<bool> StorageService::saveMemberLogin(QString user, QString password) {
+    if (user.isEmpty())
+        password.clear();
+    _memberUser = user;
+    const bool userSaved =
+        user.isEmpty() ? (!_stored.contains(kMemberUser) || _remove("saveMemberLogin", kMemberUser))
+                       : _write("saveMemberLogin", kMemberUser, user);
+    const bool passwordSaved =
+        co_await _saveSecret("saveMemberLogin", secrets()[2], std::move(password));
+    co_return userSaved&& passwordSaved;
 }
 
 QCoro::Task<bool> StorageService::saveIsVoucher(bool isVoucher) {

@@ -180,6 +180,19 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; Before the program's files go (the program itself deletes what it keeps in the user's
+; Credential Manager: the voucher, the next one, a member's password); the program folder
+; goes with them.
+Section /o "un.$(SectionPurge)" SectionPurge
+  Call un.CheckNotRunning
+  ExecWait '"$INSTDIR\${EXE}" --forget-credentials'
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Vorla"
+  Delete "$INSTDIR\zone.json"
+  RMDir /r "$LOCALAPPDATA\Vorla\VorlaWifi"
+  RMDir "$LOCALAPPDATA\Vorla"
+SectionEnd
+
 Section "-un.Program"
   Call un.CheckNotRunning
   !include "${UNFILES}"
@@ -194,15 +207,6 @@ Section "-un.Program"
   RMDir "$LOCALAPPDATA\Vorla\VorlaWifi"
   RMDir "$LOCALAPPDATA\Vorla"
   ; Only when empty: zone.json and anything else the user put there stays.
-  RMDir "$INSTDIR"
-SectionEnd
-
-Section /o "un.$(SectionPurge)" SectionPurge
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  DeleteRegKey /ifempty HKCU "Software\Vorla"
-  Delete "$INSTDIR\zone.json"
-  RMDir /r "$LOCALAPPDATA\Vorla\VorlaWifi"
-  RMDir "$LOCALAPPDATA\Vorla"
   RMDir "$INSTDIR"
 SectionEnd
 
