@@ -11,8 +11,9 @@
 #include <QUuid>
 
 #ifdef Q_OS_WIN
-#include <wincred.h>
 #include <windows.h>
+
+#include <wincred.h>
 #endif
 
 using namespace Qt::StringLiterals;
