@@ -55,7 +55,7 @@ QCoro::Task<bool> CredentialStore::_run(QKeychain::Job* job, const char* operati
 }
 
 QCoro::Task<CredentialStore::Read> CredentialStore::read(QString key) {
-    JobHandle job = makeJob<QKeychain::ReadPasswordJob>(_service, key);
+    JobHandle job = makeJob<QKeychain::ReadPasswordJob>(_service, entryName(key));
     if (!co_await _run(job.get(), "read", key))
         co_return Read{};
     const auto* reader = static_cast<QKeychain::ReadPasswordJob*>(job.get());
@@ -72,7 +72,7 @@ QCoro::Task<CredentialStore::Read> CredentialStore::read(QString key) {
 }
 
 QCoro::Task<bool> CredentialStore::write(QString key, QString secret) {
-    JobHandle job = makeJob<QKeychain::WritePasswordJob>(_service, key);
+    JobHandle job = makeJob<QKeychain::WritePasswordJob>(_service, entryName(key));
     static_cast<QKeychain::WritePasswordJob*>(job.get())->setTextData(secret);
     secret.fill(QChar(0));
     if (!co_await _run(job.get(), "write", key))
@@ -85,7 +85,7 @@ QCoro::Task<bool> CredentialStore::write(QString key, QString secret) {
 }
 
 QCoro::Task<bool> CredentialStore::remove(QString key) {
-    JobHandle job = makeJob<QKeychain::DeletePasswordJob>(_service, key);
+    JobHandle job = makeJob<QKeychain::DeletePasswordJob>(_service, entryName(key));
     if (!co_await _run(job.get(), "remove", key))
         co_return false;
     // Windows says EntryNotFound for an entry that was not there; the Secret Service, nothing.

@@ -22,6 +22,9 @@ public:
     static constexpr const char* applicationService = "Vorla Wifi";
 
     QString service() const { return _service; }
+    // The keychain's name of an entry: Windows' Credential Manager names a credential by the
+    // key alone, so the key carries the service ("Vorla Wifi/voucher").
+    QString entryName(const QString& key) const { return _service + QLatin1Char('/') + key; }
 
     enum class Status {
         Ok,          // done; for a read, the entry's secret

@@ -10,6 +10,8 @@
 
 ZONE_FILE="$ROOT/tools/hotspot_sim/demo_zone.json"
 SYSTEM32="$WINEPREFIX/drive_c/windows/system32"
+# The program's voucher in the Credential Manager, as wine keeps it.
+CREDENTIAL_KEY='HKCU\Software\Wine\Credential Manager\Generic: Vorla Wifi/voucher'
 
 reg_value() { # KEY VALUE: the value's data, or nothing (with wine's own reg.exe)
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
@@ -155,6 +157,14 @@ EOF
         echo "$label: the program's debug log shows its API exchange with the simulator"
     else
         echo "$label: FAILED, the program's debug log shows no API exchange"; status=1
+    fi
+    # The voucher left in the registry as an older version kept it: in the Credential Manager
+    # now (wine keeps its credentials in its own registry), and gone from the settings.
+    if [ -z "$(reg_value 'HKCU\Software\Vorla\VorlaWifi' vorla_voucher)" ] &&
+        wine reg query "$CREDENTIAL_KEY" >/dev/null 2>&1; then
+        echo "$label: the registry's voucher moved to the Credential Manager"
+    else
+        echo "$label: FAILED, the registry's voucher did not move to the Credential Manager"; status=1
     fi
     # The fake must have been the one called: wine's own netsh would leave no record.
     local calls="$out/netsh_state.json.calls"
@@ -349,6 +359,7 @@ installer_checks() {
     check "the Apps & features entry is gone" no_key "$UNINSTALL_KEY"
     check "the start with Windows is gone" no_value "$RUN_KEY" VorlaWifi
     check "the settings are kept" value_is "$SETTINGS_KEY" vorla_locale mg
+    check "the voucher in the Credential Manager is kept" wine reg query "$CREDENTIAL_KEY"
 
     # Installed again without the start with Windows, then uninstalled with the settings.
     check "installed again, not starting with Windows" wine "$setup" /S /AUTOSTART=0
@@ -357,6 +368,7 @@ installer_checks() {
     check "... and finished" wait_uninstalled "$instdir"
     check "the program's folder is gone, zone.json with it" test ! -e "$instdir"
     check "the settings are gone" no_key "$SETTINGS_KEY"
+    check "the voucher in the Credential Manager is gone" no_key "$CREDENTIAL_KEY"
     return "$installer_status"
 }
 

@@ -25,22 +25,16 @@ namespace {
 // entry's presence: its blob's encoding is QtKeychain's business).
 std::optional<QString> held(const QString& service, const QString& key) {
 #ifdef Q_OS_WIN
-    DWORD count = 0;
-    PCREDENTIALW* found = nullptr;
-    if (!CredEnumerateW(nullptr, 0, &count, &found))
+    const std::wstring target = CredentialStore(service).entryName(key).toStdWString();
+    PCREDENTIALW credential = nullptr;
+    if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential))
         return std::nullopt;
-    std::optional<QString> result;
-    for (DWORD i = 0; i < count; ++i) {
-        const QString target = QString::fromWCharArray(found[i]->TargetName);
-        if (target.contains(service) && target.contains(key))
-            result = QString();
-    }
-    CredFree(found);
-    return result;
+    CredFree(credential);
+    return QString();
 #else
     QProcess tool;
-    tool.start(QStringLiteral(VORLA_SECRET_TOOL),
-               {u"lookup"_s, u"server"_s, service, u"user"_s, key});
+    tool.start(QStringLiteral(VORLA_SECRET_TOOL), {u"lookup"_s, u"server"_s, service, u"user"_s,
+                                                   CredentialStore(service).entryName(key)});
     if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(tool.readAllStandardOutput());
