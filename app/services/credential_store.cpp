@@ -48,9 +48,10 @@ QCoro::Task<bool> CredentialStore::_run(QKeychain::Job* job, const char* operati
     co_await finished;
     if (guard && guard->property("vorla_finished").toBool())
         co_return true;
-    qCDebug(lcVorla).noquote() << QStringLiteral("CredentialStore.%1 error: %2: no answer in %3 ms")
-                                      .arg(QLatin1String(operation), key)
-                                      .arg(timeout.count());
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("CredentialStore.%1 error: %2: no answer in %3 ms")
+               .arg(QLatin1String(operation), key)
+               .arg(timeout.count());
     co_return false;
 }
 
@@ -65,7 +66,7 @@ QCoro::Task<CredentialStore::Read> CredentialStore::read(QString key) {
     case QKeychain::EntryNotFound:
         co_return Read{.status = Status::NotFound};
     default:
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcSettings).noquote()
             << QStringLiteral("CredentialStore.read error: %1: %2").arg(key, job->errorString());
         co_return Read{};
     }
@@ -79,7 +80,7 @@ QCoro::Task<bool> CredentialStore::write(QString key, QString secret) {
         co_return false;
     if (job->error() == QKeychain::NoError)
         co_return true;
-    qCDebug(lcVorla).noquote()
+    qCWarning(lcSettings).noquote()
         << QStringLiteral("CredentialStore.write error: %1: %2").arg(key, job->errorString());
     co_return false;
 }
@@ -91,7 +92,7 @@ QCoro::Task<bool> CredentialStore::remove(QString key) {
     // Windows says EntryNotFound for an entry that was not there; the Secret Service, nothing.
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound)
         co_return true;
-    qCDebug(lcVorla).noquote()
+    qCWarning(lcSettings).noquote()
         << QStringLiteral("CredentialStore.remove error: %1: %2").arg(key, job->errorString());
     co_return false;
 }

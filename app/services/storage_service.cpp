@@ -104,7 +104,7 @@ QCoro::Task<> StorageService::_moveSecretsToKeychain(std::unique_ptr<CredentialS
             const bool moved = value.isEmpty() ? co_await keychain->remove(key)
                                                : co_await keychain->write(key, value);
             if (!moved) {
-                qCDebug(lcVorla).noquote()
+                qCWarning(lcSettings).noquote()
                     << "StorageService.init error: the keychain did not take the " + key +
                            "; the secrets stay in the settings";
                 co_return;
@@ -114,7 +114,7 @@ QCoro::Task<> StorageService::_moveSecretsToKeychain(std::unique_ptr<CredentialS
         }
         const CredentialStore::Read read = co_await keychain->read(key);
         if (read.status == CredentialStore::Status::Unavailable) {
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcSettings).noquote()
                 << "StorageService.init error: no keychain answers; the secrets stay in the "
                    "settings";
             co_return;
@@ -142,9 +142,10 @@ QCoro::Task<bool> StorageService::_saveSecret(const char* operation, const Secre
 // The keychain stopped answering: from now on the settings keep every secret, so that none
 // is lost (the next start moves them back).
 void StorageService::_keepSecretsInSettings(const char* operation) {
-    qCDebug(lcVorla).noquote() << QStringLiteral("StorageService.%1 error: the keychain does not "
-                                                 "answer; the secrets go to the settings")
-                                      .arg(QLatin1String(operation));
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("StorageService.%1 error: the keychain does not "
+                          "answer; the secrets go to the settings")
+               .arg(QLatin1String(operation));
     _keychain.reset();
     for (const Secret& secret : secrets())
         _stored.insert(secret.settingsKey, this->*secret.value);
