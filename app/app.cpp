@@ -23,6 +23,9 @@
 
 #include <chrono>
 
+// The registration of the module "Vorla"'s C++ types, run as the program starts.
+void qml_register_types_Vorla();
+
 namespace {
 ControllerHolder*& currentHolder() {
     static ControllerHolder* holder = nullptr;
@@ -130,6 +133,9 @@ QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions option
 }
 
 bool attachRoot(QQuickView& view, ControllerHolder* holder) {
+    // Named here so that the linker keeps it: nothing else refers to it in the archive.
+    volatile auto keepRegistration = &qml_register_types_Vorla;
+    Q_UNUSED(keepRegistration);
     // The project's own style; controls it lacks come from the Basic style. The style is
     // fixed once per process, before the first QML that imports the controls.
     static const bool styleSet = [] {

@@ -87,9 +87,9 @@ double ms(Duration d) {
 
 // Calls `slot` at every emission of the NOTIFY signal of the object's property, whatever
 // that signal is named.
-SignalRelay* onPropertyChange(QObject* object, const char* property, std::function<void()> slot) {
+SignalHook* onPropertyChange(QObject* object, const char* property, std::function<void()> slot) {
     const QMetaObject* meta = object->metaObject();
-    return SignalRelay::attach(
+    return SignalHook::attach(
         object, meta->property(meta->indexOfProperty(property)).notifySignal(), std::move(slot));
 }
 
@@ -144,7 +144,7 @@ public:
 
         // The popup reports closed() once its exit transition has ended.
         std::optional<BenchClock::time_point> closed;
-        const std::unique_ptr<SignalRelay> onClosed(SignalRelay::attach(
+        const std::unique_ptr<SignalHook> onClosed(SignalHook::attach(
             dialog, dialog->metaObject()->method(dialog->metaObject()->indexOfSignal("closed()")),
             [&closed] {
                 if (!closed)
@@ -229,7 +229,7 @@ public:
         _ui.sim.advance(seconds(15));
         _ui.sim.addTraffic(kVoucher, 250'000, 40'000);
         std::optional<BenchClock::time_point> changed;
-        const std::unique_ptr<SignalRelay> relay(onPropertyChange(
+        const std::unique_ptr<SignalHook> relay(onPropertyChange(
             _ui.controller(), "snapshot", [&changed] { changed = BenchClock::now(); }));
         const auto tick = BenchClock::now();
         _ui.refresh();

@@ -34,17 +34,17 @@ private:
 };
 
 // Runs a function at every emission of a signal known only by its meta-method.
-class SignalRelay : public QObject {
+class SignalHook : public QObject {
     Q_OBJECT
 public:
-    static SignalRelay* attach(QObject* sender, const QMetaMethod& signal,
-                               std::function<void()> slot) {
-        auto* relay = new SignalRelay;
+    static SignalHook* attach(QObject* sender, const QMetaMethod& signal,
+                              std::function<void()> slot) {
+        auto* relay = new SignalHook;
         relay->_slot = std::move(slot);
         const int index = relay->metaObject()->indexOfSlot("fire()");
         if (!signal.isValid() ||
             !connect(sender, signal, relay, relay->metaObject()->method(index)))
-            qWarning("SignalRelay: cannot follow %s", signal.methodSignature().constData());
+            qWarning("SignalHook: cannot follow %s", signal.methodSignature().constData());
         return relay;
     }
 

@@ -1,7 +1,6 @@
 # The Debian package, made with CPack's DEB generator (scripts/package-deb builds and checks
-# it): the program, its application library in a private folder that the program's RUNPATH
-# names, the desktop entry and the icon (host/CMakeLists.txt installs them), the copyright
-# file and the changelog. The shared libraries' packages come from dpkg-shlibdeps; the QML
+# it): the program (the application linked in), the desktop entry and the icon
+# (host/CMakeLists.txt installs them), the copyright file and the changelog. The shared libraries' packages come from dpkg-shlibdeps; the QML
 # modules the screens import are loaded at run time, so they are named here.
 include(GNUInstallDirs)
 
@@ -49,8 +48,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLA_DEV_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The application library is the program's own: dpkg-shlibdeps finds it in the build folder.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/app")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-models, \
 qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
 qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, \

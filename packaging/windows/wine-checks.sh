@@ -206,7 +206,7 @@ verified() { osslsigncode verify -CAfile "${VORLA_SIGN_CA:-$VORLA_SIGN_CERT}" -i
 package_checks() {
     local status=0 file version
     version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
-    for file in "$BUILD/VorlaWifi/vorla_wifi.exe" "$BUILD/VorlaWifi/libvorla_app.dll" "$BUILD"/VorlaWifi-*-setup.exe; do
+    for file in "$BUILD/VorlaWifi/vorla_wifi.exe" "$BUILD"/VorlaWifi-*-setup.exe; do
         if [ -n "${VORLA_SIGN_CERT:-}" ]; then
             if verified "$file"; then
                 echo "package: $(basename "$file") signed, the signature verified"
@@ -222,7 +222,7 @@ package_checks() {
         fi
     done
     [ -n "${VORLA_SIGN_CERT:-}" ] || echo "package: unsigned (no VORLA_SIGN_CERT)"
-    for file in "$BUILD/bin/vorla_wifi.exe" "$BUILD/libvorla_app.dll"; do
+    for file in "$BUILD/bin/vorla_wifi.exe"; do
         if no_link_time "$file"; then
             echo "package: $(basename "$file") linked without a time stamp"
         else

@@ -26,8 +26,7 @@
 class SessionController;
 
 // Calls onEmit at each emission of a signal named as SIGNAL() names it, for as long as the
-// relay lives. By name, because on Windows a test program takes another address for a signal
-// of the DLL than the DLL's own (no import declarations), and a connection by address fails.
+// relay lives.
 class SignalRelay : public QObject {
     Q_OBJECT
 
