@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -40,6 +41,7 @@ private slots:
     void printCommands();
     void webSessionShowsInActiveRows();
     void proplistAndQueries();
+    void adminRemovesASession();
     void emptyReply_data();
     void emptyReply();
     void tagIsEchoed();
@@ -255,6 +257,30 @@ void TestSimApi::webSessionShowsInActiveRows() {
     QCOMPARE(reply.first(), (QStringList{QStringLiteral("!re"), QStringLiteral("=user=rindra"),
                                          QStringLiteral("=address=127.0.0.1"),
                                          QStringLiteral("=login-by=http-pap")}));
+}
+
+void TestSimApi::adminRemovesASession() {
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->openSession(QStringLiteral("rindra"), QHostAddress(QStringLiteral("127.0.0.2"))));
+    const QString id = _sim->session(QStringLiteral("VXKQTP"))->id;
+    QSignalSpy ended(_sim.get(), &HotspotSim::sessionEnded);
+    ApiTestClient* client = connected();
+    QVERIFY(client && client->login(apiUser, apiPassword));
+    const QStringList noSuchItem{QStringLiteral("!trap"), QStringLiteral("=message=no such item")};
+    client->send(
+        command(QStringLiteral("/ip/hotspot/active/remove"), {QStringLiteral("=.id=*FF")}));
+    QCOMPARE(client->readReply().first(), noSuchItem);
+    client->send(command(QStringLiteral("/ip/hotspot/active/remove")));
+    QCOMPARE(client->readReply().first(), noSuchItem);
+    QCOMPARE(ended.count(), 0);
+
+    client->send(
+        command(QStringLiteral("/ip/hotspot/active/remove"), {QStringLiteral("=.id=") + id}));
+    QCOMPARE(client->readReply(), (QList<QStringList>{{QStringLiteral("!done")}}));
+    QVERIFY(!_sim->hasSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->hasSession(QStringLiteral("rindra")));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(1).toString(), QStringLiteral("admin reset"));
 }
 
 void TestSimApi::proplistAndQueries() {

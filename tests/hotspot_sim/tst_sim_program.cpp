@@ -103,6 +103,8 @@ void TestSimProgram::refusesBadFaultOptions_data() {
                                      << QStringLiteral("--api-fault-at takes login or command");
     QTest::newRow("no drip rate") << QStringList{"--drip-ms", "0"}
                                   << QStringLiteral("--drip-ms takes a number");
+    QTest::newRow("no idle timeout") << QStringList{"--idle-timeout", "0"}
+                                     << QStringLiteral("--idle-timeout takes a number of seconds");
 }
 void TestSimProgram::refusesBadFaultOptions() {
     QFETCH(QStringList, arguments);

@@ -56,6 +56,8 @@ private slots:
     void statusWithoutSessionRedirects();
     void logoutEndsTheSession();
     void sessionEndsAtItsLimits();
+    void idleSessionEndsAtTheIdleTimeout();
+    void sessionEndedFromOutside();
     void uptimeAddsUpAcrossSessions();
     void refusalsSayWhyInTheTemplatesErrorPlace_data();
     void refusalsSayWhyInTheTemplatesErrorPlace();
@@ -406,3 +408,42 @@ void TestSimWeb::sharedProfileTakesMoreSessions() {
 
 QTEST_GUILESS_MAIN(TestSimWeb)
 #include "tst_sim_web.moc"
+
+void TestSimWeb::idleSessionEndsAtTheIdleTimeout() {
+    _sim->setIdleTimeout(std::chrono::seconds(300));
+    QSignalSpy ended(_sim.get(), &HotspotSim::sessionEnded);
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->openSession(QStringLiteral("rindra"), QHostAddress(QStringLiteral("127.0.0.2"))));
+    _sim->advance(std::chrono::seconds(299));
+    QVERIFY(_sim->addTraffic(QStringLiteral("rindra"), 10, 100)); // traffic makes it not idle
+    _sim->advance(std::chrono::seconds(1));
+    QVERIFY(!_sim->hasSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->hasSession(QStringLiteral("rindra")));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(1).toString(), QStringLiteral("idle timeout"));
+    // The voucher still has its time: it logs in again.
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP")));
+    QCOMPARE(_sim->session(QStringLiteral("VXKQTP"))->uptimeSeconds, 0);
+    QCOMPARE(*_sim->sessionTimeLeft(*_sim->session(QStringLiteral("VXKQTP"))), 86400 - 300);
+}
+
+void TestSimWeb::sessionEndedFromOutside() {
+    QSignalSpy ended(_sim.get(), &HotspotSim::sessionEnded);
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->openSession(QStringLiteral("rindra"), QHostAddress(QStringLiteral("127.0.0.2"))));
+    const QUrl endUrl = url(QStringLiteral("/sim/end-session?user=VXKQTP"));
+    QCOMPARE(httpPost(*_network, endUrl, {}).status, 200);
+    QVERIFY(!_sim->hasSession(QStringLiteral("VXKQTP")));
+    QVERIFY(_sim->hasSession(QStringLiteral("rindra")));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(1).toString(), QStringLiteral("admin reset"));
+    // No such session: nothing ends, and the answer says so.
+    QCOMPARE(httpPost(*_network, endUrl, {}).status, 404);
+    // Only a POST ends anything: a link followed by mistake does not.
+    QVERIFY(_sim->openSession(QStringLiteral("VXKQTP")));
+    QCOMPARE(httpGet(*_network, endUrl).status, 404);
+    QVERIFY(_sim->hasSession(QStringLiteral("VXKQTP")));
+    // Without a user, every session ends.
+    QCOMPARE(httpPost(*_network, url(QStringLiteral("/sim/end-session")), {}).status, 200);
+    QVERIFY(_sim->sessions().isEmpty());
+}

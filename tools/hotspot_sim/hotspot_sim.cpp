@@ -196,6 +196,12 @@ void HotspotSim::advance(std::chrono::seconds step) {
         session.uptimeSeconds += counted;
         session.idleSeconds += seconds;
     }
+    if (_idleTimeout) {
+        for (int i = int(_sessions.size()) - 1; i >= 0; --i) {
+            if (_sessions.at(i).idleSeconds >= _idleTimeout->count())
+                _endSessionAt(i, QStringLiteral("idle timeout"));
+        }
+    }
     _endSessionsAtLimit();
 }
 
@@ -282,6 +288,17 @@ void HotspotSim::endSessionAt(const QHostAddress& address) {
         if (_sessions.at(i).address == wanted)
             _endSessionAt(i, QStringLiteral("logged out"));
     }
+}
+
+bool HotspotSim::removeSession(const QString& id) {
+    for (int i = 0; i < int(_sessions.size()); ++i) {
+        if (_sessions.at(i).id == id) {
+            _endSessionAt(i, QStringLiteral("admin reset"));
+            return true;
+        }
+    }
+    qCDebug(lcHotspotSim).noquote() << "HotspotSim.removeSession: no session" << id;
+    return false;
 }
 
 // --- the web login ---

@@ -145,6 +145,13 @@ public:
                      const QString& loginBy = QStringLiteral("http-chap"));
     void endSession(const QString& user);
     void endSessionAt(const QHostAddress& address);
+    // Ends a session as an administrator removing it from the active list would (by its
+    // row id, e.g. "*1"); false when no session has that id.
+    bool removeSession(const QString& id);
+    // Sessions idle (no traffic) this long end, as the router's idle-timeout ends them;
+    // none by default.
+    void setIdleTimeout(std::optional<std::chrono::seconds> timeout) { _idleTimeout = timeout; }
+    std::optional<std::chrono::seconds> idleTimeout() const { return _idleTimeout; }
 
     // --- the web login ---
     // Fresh CHAP values for a login page served to that address; the last ones are kept.
@@ -221,6 +228,7 @@ private:
     QHostAddress _webAddress;
     quint16 _webPort = 0;
     qint64 _clockSeconds = 0;
+    std::optional<std::chrono::seconds> _idleTimeout;
     int _nextUserId = 1;
     int _nextSessionId = 1;
     QList<QPair<QString, QString>> _lastLoginForm;

@@ -87,6 +87,10 @@ HotspotWebServer::HotspotWebServer(HotspotSim& sim) : _sim(sim) {
         return QHttpServerResponse(QByteArrayLiteral("application/javascript"),
                                    HotspotPages::md5Script());
     });
+    // Not the router's: the demo's way to end a session from outside, as an administrator
+    // would (POST, the user's name in `user`; without it every session ends).
+    _server.route(QStringLiteral("/sim/end-session"), Method::Post,
+                  [this](const QHttpServerRequest& request) { return _endSession(request); });
     _server.route(QStringLiteral("/"), Method::Get,
                   [this](const QHttpServerRequest& request) { return _root(request); });
 }
@@ -165,6 +169,18 @@ QHttpServerResponse HotspotWebServer::_logout(const QHttpServerRequest& request)
         return redirect(QStringLiteral("/login"));
     _sim.endSessionAt(request.remoteAddress());
     return html(HotspotPages::loggedOut());
+}
+
+QHttpServerResponse HotspotWebServer::_endSession(const QHttpServerRequest& request) {
+    const QString user = QUrlQuery(request.url()).queryItemValue(QStringLiteral("user"));
+    int ended = 0;
+    for (const HotspotSim::Session& session : _sim.sessions()) {
+        if (user.isEmpty() || session.user == user)
+            ended += _sim.removeSession(session.id);
+    }
+    return QHttpServerResponse(
+        QByteArrayLiteral("text/plain"), QByteArray::number(ended) + " ended\n",
+        ended ? QHttpServerResponse::StatusCode::Ok : QHttpServerResponse::StatusCode::NotFound);
 }
 
 QHttpServerResponse HotspotWebServer::_root(const QHttpServerRequest& request) {

@@ -7,7 +7,8 @@ class HotspotSim;
 class QHttpServerRequest;
 class QHttpServerResponse;
 
-// The hotspot's pages over HTTP: /login (page and form post), /status, /logout, /md5.js.
+// The hotspot's pages over HTTP: /login (page and form post), /status, /logout, /md5.js;
+// and /sim/end-session, the simulator's own, which ends sessions from outside.
 class HotspotWebServer {
 public:
     explicit HotspotWebServer(HotspotSim& sim);
@@ -24,6 +25,7 @@ private:
                               const QString& username, const QString& error);
     QHttpServerResponse _status(const QHttpServerRequest& request);
     QHttpServerResponse _logout(const QHttpServerRequest& request);
+    QHttpServerResponse _endSession(const QHttpServerRequest& request);
     QHttpServerResponse _root(const QHttpServerRequest& request);
 
     HotspotSim& _sim;

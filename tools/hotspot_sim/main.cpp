@@ -2,6 +2,9 @@
 //   hotspot_sim --listen 127.0.0.1 --http-port N --api-port M [--config zone.json]
 //               [--legacy-api-login] [--empty-reply-style] [--no-chap] [--traffic BYTES]
 //               [--api-fault NAME [--api-fault-at login|command] [--drip-ms N]] [--api-refused]
+//               [--idle-timeout SECONDS]
+// A session ends from outside by its user: curl -X POST 'http://127.0.0.1:N/sim/end-session?user=X'
+// (or over the API, /ip/hotspot/active/remove =.id=*1, as an administrator would).
 // Port 0 lets the system choose; the line printed at start names the ports in use.
 #include "hotspot_sim.h"
 
@@ -92,9 +95,13 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption refusedOption(
         QStringLiteral("api-refused"),
         QStringLiteral("Refuse API connections (the API service is off); the pages answer."));
+    const QCommandLineOption idleOption(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("End a session idle (no traffic) this many seconds, as the router would."),
+        QStringLiteral("seconds"));
     parser.addOptions({listenOption, httpOption, apiOption, configOption, legacyOption, emptyOption,
                        noChapOption, trafficOption, faultOption, faultAtOption, dripOption,
-                       refusedOption});
+                       refusedOption, idleOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(listenOption));
@@ -128,7 +135,17 @@ int main(int argc, char* argv[]) {
     if (!dripOk || dripMs < 1)
         return refuse(QStringLiteral("--drip-ms takes a number of milliseconds from 1"));
 
+    std::optional<std::chrono::seconds> idleTimeout;
+    if (parser.isSet(idleOption)) {
+        bool idleOk = false;
+        const qint64 seconds = parser.value(idleOption).toLongLong(&idleOk);
+        if (!idleOk || seconds < 1)
+            return refuse(QStringLiteral("--idle-timeout takes a number of seconds from 1"));
+        idleTimeout = std::chrono::seconds(seconds);
+    }
+
     HotspotSim sim;
+    sim.setIdleTimeout(idleTimeout);
     if (parser.isSet(configOption)) {
         QString error;
         if (!sim.loadJsonFile(parser.value(configOption), &error))

@@ -124,6 +124,10 @@ void RouterosApiServerConnection::_handle(QStringList words) {
         _reply({{QStringLiteral("!done")}}, tag, faultApplies);
         return;
     }
+    if (command == QLatin1String("/ip/hotspot/active/remove")) {
+        _reply(_remove(words), tag, faultApplies);
+        return;
+    }
     QString menu;
     QString unknownWord;
     if (!_resolve(command, &menu, &unknownWord)) {
@@ -160,6 +164,22 @@ RouterosApiServerConnection::_login(const QStringList& words) {
         return _trap(QStringLiteral("invalid user name or password (6)"));
     }
     _loggedIn = true;
+    return {{QStringLiteral("!done")}};
+}
+
+RouterosApiServerConnection::Sentences
+RouterosApiServerConnection::_remove(const QStringList& words) {
+    // An administrator ends a session by its id: "=.id=*1" (or "=numbers=*1,*2").
+    const QString ids =
+        attribute(words, QStringLiteral(".id"))
+            .value_or(attribute(words, QStringLiteral("numbers")).value_or(QString()));
+    const QStringList list = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (list.isEmpty())
+        return _trap(QStringLiteral("no such item"));
+    for (const QString& id : list) {
+        if (!_sim.removeSession(id))
+            return _trap(QStringLiteral("no such item"));
+    }
     return {{QStringLiteral("!done")}};
 }
 

@@ -44,6 +44,7 @@ private:
     void _handle(QStringList words);
     Sentences _login(const QStringList& words);
     Sentences _print(const QString& menu, const QStringList& words);
+    Sentences _remove(const QStringList& words);
     // The menu a print command names, or the error text of an unknown command.
     static bool _resolve(const QString& command, QString* menu, QString* unknownWord);
     static Sentences _trap(const QString& message);
