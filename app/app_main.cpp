@@ -3,6 +3,7 @@
 #include "app.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/single_instance.h"
+#include "services/autostart_service.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -28,6 +29,12 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
         exitOnceRunning(1);
         co_return;
     }
+    // Started at sign-in, the program waits in the notification area; without one (or with
+    // the icon switched off) the window is the only way to it, and it shows.
+    const DesktopShell* shell = DesktopShell::current();
+    if (AutostartService::startedAtSignIn(QCoreApplication::arguments()) && shell &&
+        shell->trayShown())
+        co_return;
     // The root is in place: the window shows, and draws its first frame at once.
     view->show();
 }

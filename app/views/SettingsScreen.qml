@@ -4,7 +4,7 @@ import QtQuick.Controls
 import VorlaFluent
 import Vorla
 
-// The zone, the API test and the three user settings; every change goes straight to the
+// The zone, the API test and the user settings; every change goes straight to the
 // controller, which stores it, and the screen redraws from the controller's values.
 Page {
     id: screen
@@ -139,6 +139,37 @@ Page {
                         checked = Qt.binding(function() { return floating.checked; });
                         floating.toggle();
                         floating.toggled();
+                    }
+                }
+                Divider { Layout.fillWidth: true }
+                ListTile {
+                    objectName: "startAtSignInTile"
+                    Layout.fillWidth: true
+                    glyph: "play_arrow"
+                    text: L10n.t("start_at_sign_in")
+                    subtitle: L10n.t("start_at_sign_in_summary")
+                    trailing: Switch {
+                        id: startAtSignIn
+                        objectName: "startAtSignInSwitch"
+                        // The row is the one stop of the keyboard: Space or Enter on it toggles.
+                        focusPolicy: Qt.NoFocus
+                        Accessible.ignored: true
+                        checked: view.startAtSignIn
+                        onToggled: {
+                            const value = checked;
+                            checked = Qt.binding(function() { return view.startAtSignIn; });
+                            if (!view.setStartAtSignIn(value))
+                                Navigator.showSnackBar(L10n.t("start_at_sign_in_failed"));
+                        }
+                    }
+                    // The row is what a screen reader sees: on or off with its switch.
+                    checkable: true
+                    checked: startAtSignIn.checked
+                    Accessible.role: Accessible.CheckBox
+                    onClicked: {
+                        checked = Qt.binding(function() { return startAtSignIn.checked; });
+                        startAtSignIn.toggle();
+                        startAtSignIn.toggled();
                     }
                 }
                 Divider { Layout.fillWidth: true }

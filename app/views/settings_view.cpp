@@ -1,9 +1,18 @@
 #include "views/settings_view.h"
 
 #include "data/sources/routeros_target.h"
+#include "services/autostart_service.h"
 #include "services/floating_widget_service.h"
 
-SettingsView::SettingsView(QObject* parent) : ControllerView(parent) {}
+SettingsView::SettingsView(QObject* parent)
+    : ControllerView(parent), _startAtSignIn(AutostartService().isEnabled()) {}
+
+bool SettingsView::setStartAtSignIn(bool enabled) {
+    AutostartService service;
+    const bool done = service.setEnabled(enabled);
+    _assign(_startAtSignIn, service.isEnabled(), &SettingsView::startAtSignInChanged);
+    return done;
+}
 
 void SettingsView::_follow(SessionController*) {
     // The gateway and the API port are the zone's: nothing to follow.

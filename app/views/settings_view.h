@@ -16,6 +16,9 @@ class SettingsView : public ControllerView {
     // The languages in the order fr, en, mg, and their names, the same in every language.
     Q_PROPERTY(QStringList languageCodes READ languageCodes CONSTANT)
     Q_PROPERTY(QStringList languageLabels READ languageLabels CONSTANT)
+    // The start at sign-in as the system has it (read when the screen opens, and after
+    // each change), not a setting of the program's own.
+    Q_PROPERTY(bool startAtSignIn READ startAtSignIn NOTIFY startAtSignInChanged)
 
 public:
     explicit SettingsView(QObject* parent = nullptr);
@@ -28,15 +31,21 @@ public:
     // (the hotspot pages' port) shows its host only: the API listens on apiPort there.
     static QString apiEndpoint(const QString& gatewayIp, const QString& apiPort);
 
+    bool startAtSignIn() const { return _startAtSignIn; }
+    // Writes or removes the system's entry; false (the switch as it was) when refused.
+    Q_INVOKABLE bool setStartAtSignIn(bool enabled);
+
     // Whether a floating window may be drawn above other applications (a bool).
     Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
 
 signals:
     void apiEndpointChanged();
+    void startAtSignInChanged();
 
 private:
     void _follow(SessionController* controller) override;
     void _update() override;
 
     QString _apiEndpoint;
+    bool _startAtSignIn = false;
 };

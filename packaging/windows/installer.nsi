@@ -33,6 +33,8 @@ RequestExecutionLevel user
 !define SETTINGS_KEY "Software\Vorla\VorlaWifi"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "VorlaWifi"
+; Started from the Run entry, the program opens hidden in the notification area.
+!define AUTOSTART_SWITCH "--autostart"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VorlaWifi"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 
@@ -152,7 +154,7 @@ Section "$(SectionProgram)" SectionProgram
 SectionEnd
 
 Section /o "$(SectionAutostart)" SectionAutostart
-  WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\${EXE}"'
+  WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\${EXE}" ${AUTOSTART_SWITCH}'
 SectionEnd
 
 Section "-AutostartOff"

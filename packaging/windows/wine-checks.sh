@@ -324,8 +324,8 @@ installer_checks() {
     check "the upgrade took the older version's file away" test ! -e "$instdir/plugins/imageformats/qold.dll"
     check "the installed files are the portable folder's, byte for byte" same_files "$instdir"
     check "the settings stayed" value_is "$SETTINGS_KEY" vorla_locale mg
-    check "the start with Windows stayed, with the installed program" \
-        value_matches "$RUN_KEY" VorlaWifi 'Programs\\Vorla Wifi\\vorla_wifi\.exe'
+    check "the start with Windows stayed, with the installed program started hidden" \
+        value_matches "$RUN_KEY" VorlaWifi 'Programs\\Vorla Wifi\\vorla_wifi\.exe" --autostart$'
     check "the Start-menu shortcut points at the installed program" \
         eval 'grep -qa "vorla_wifi.exe" "$shortcut"'
     if [ -n "${VORLA_SIGN_CERT:-}" ]; then

@@ -8,9 +8,11 @@
 #include "data/models/zone_tariff.h"
 #include "data/sources/routeros_api_client.h"
 #include "providers/session_controller.h"
+#include "services/autostart_service.h"
 #include "services/purchase_link_service.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -94,6 +96,28 @@ private slots:
         QVERIFY(!toggle->property("checked").toBool());
         QCOMPARE(stored(ui, QStringLiteral("vorla_pinned")).toBool(), false);
         QVERIFY(ui.snackBarTexts().isEmpty());
+    }
+
+    void startAtSignInSwitchFollowsTheSystemEntry() {
+        // Switched on outside the program (as the installer does): the screen shows it on.
+        AutostartService system;
+        QVERIFY(system.setEnabled(true));
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(openSettings(ui));
+        QQuickItem* toggle = ui.item(QStringLiteral("startAtSignInSwitch"));
+        QVERIFY(toggle->property("checked").toBool());
+        QVERIFY(ui.click(toggle));
+        QTRY_VERIFY(!system.isEnabled());
+        QVERIFY(!toggle->property("checked").toBool());
+#ifndef Q_OS_WIN
+        QVERIFY(!QFile::exists(AutostartService::entryPath()));
+#endif
+        QVERIFY(ui.click(toggle));
+        QTRY_VERIFY(system.isEnabled());
+        QVERIFY(toggle->property("checked").toBool());
+        QVERIFY(ui.snackBarTexts().isEmpty());
+        QVERIFY(system.setEnabled(false));
     }
 
     void languageChangeRedrawsTheOpenSettingsScreen() {
