@@ -7,8 +7,10 @@
 #include "data/sources/routeros_api_client.h"
 #include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
+#include "providers/stay_online.h"
 #include "services/notification_service.h"
 #include "services/storage_service.h"
+#include "services/wake_watch.h"
 #include "services/wifi_service_factory.h"
 
 #include <QCoreApplication>
@@ -101,6 +103,10 @@ SessionController* ControllerHolder::controller() {
         _wifi = createWifiService(std::chrono::seconds(15));
         _controller = new SessionController(_notifications.get(), _repository.get(), _login.get(),
                                             _apiClient.get(), _storage.get(), _wifi.get(), _zone);
+        // Back from sleep or on another network, the session is read at once.
+        auto* wake = new WakeWatch(_controller);
+        wake->watchSystem();
+        new StayOnline(_controller, wake, _controller);
     }
     return _controller;
 }

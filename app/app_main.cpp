@@ -3,6 +3,7 @@
 #include "app.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/single_instance.h"
+#include "providers/session_controller.h"
 #include "services/autostart_service.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,14 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
     // the icon switched off) the window is the only way to it, and it shows.
     const DesktopShell* shell = DesktopShell::current();
     if (AutostartService::startedAtSignIn(QCoreApplication::arguments()) && shell &&
-        shell->trayShown())
+        shell->trayShown()) {
+        // No first frame starts the following of the session (the home screen does that
+        // when it is first drawn): it starts here, with the Wi-Fi step and a reading.
+        SessionController* controller = holder->controller();
+        controller->startPolling();
+        co_await controller->ensureWifiConnected();
         co_return;
+    }
     // The root is in place: the window shows, and draws its first frame at once.
     view->show();
 }
