@@ -29,7 +29,6 @@ public:
 #ifdef Q_OS_WIN
     // The power messages of the application's windows and thread.
     void watchPowerMessages();
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 #else
     // logind on that bus (the system bus in the program; a private one in tests). False
     // when the bus cannot be reached.
