@@ -58,8 +58,8 @@ QString AutostartService::command() const {
 
 bool AutostartService::isEnabled() const {
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                     nullptr, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_ANY, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
         return false;
     BYTE approved[12] = {};
     DWORD approvedSize = sizeof approved;

@@ -88,11 +88,7 @@ bool WakeWatch::watchLogind(QDBusConnection bus) {
 #endif
 
 bool WakeWatch::watchNetwork() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    const bool loaded = QNetworkInformation::loadDefault();
-#else
     const bool loaded = QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
-#endif
     QNetworkInformation* information = QNetworkInformation::instance();
     if (!loaded || !information) {
         qCDebug(lcVorla) << "WakeWatch.watchNetwork failed: no network information backend";
