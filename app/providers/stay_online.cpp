@@ -13,8 +13,8 @@ void StayOnline::_onWoke(WakeWatch::Cause cause) {
     // program stopped following, there is nothing to bring up to date.
     if (!_controller || !_controller->isPolling())
         return;
-    qCDebug(lcVorla).noquote() << "StayOnline: reading at once after"
-                               << (cause == WakeWatch::Cause::Resume ? "a wake-up"
-                                                                     : "a network change");
+    qCDebug(lcSession).noquote() << "StayOnline: reading at once after"
+                                 << (cause == WakeWatch::Cause::Resume ? "a wake-up"
+                                                                       : "a network change");
     _controller->refresh();
 }

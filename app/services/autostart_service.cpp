@@ -74,8 +74,8 @@ bool AutostartService::setEnabled(bool enabled) {
     if (!enabled) {
         const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName);
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
-            qCDebug(lcVorla) << "AutostartService.setEnabled error: cannot remove the Run value"
-                             << status;
+            qCWarning(lcDesktop) << "AutostartService.setEnabled error: cannot remove the Run value"
+                                 << status;
             return false;
         }
         return true;
@@ -85,8 +85,8 @@ bool AutostartService::setEnabled(bool enabled) {
         RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, value.c_str(),
                         DWORD((value.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) {
-        qCDebug(lcVorla) << "AutostartService.setEnabled error: cannot write the Run value"
-                         << status;
+        qCWarning(lcDesktop) << "AutostartService.setEnabled error: cannot write the Run value"
+                             << status;
         return false;
     }
     // Switched on here, it is on: a switch-off left by Task Manager would keep it off.
@@ -122,20 +122,21 @@ bool AutostartService::setEnabled(bool enabled) {
     const QString path = entryPath();
     if (!enabled) {
         if (QFile::exists(path) && !QFile::remove(path)) {
-            qCDebug(lcVorla).noquote()
+            qCWarning(lcDesktop).noquote()
                 << "AutostartService.setEnabled error: cannot remove" << path;
             return false;
         }
         return true;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qCDebug(lcVorla).noquote()
+        qCWarning(lcDesktop).noquote()
             << "AutostartService.setEnabled error: cannot create the folder of" << path;
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcVorla).noquote() << "AutostartService.setEnabled error:" << file.errorString();
+        qCWarning(lcDesktop).noquote()
+            << "AutostartService.setEnabled error:" << file.errorString();
         return false;
     }
     const QString text = QStringLiteral("[Desktop Entry]\n"
@@ -148,7 +149,8 @@ bool AutostartService::setEnabled(bool enabled) {
                              .arg(command());
     file.write(text.toUtf8());
     if (!file.commit()) {
-        qCDebug(lcVorla).noquote() << "AutostartService.setEnabled error:" << file.errorString();
+        qCWarning(lcDesktop).noquote()
+            << "AutostartService.setEnabled error:" << file.errorString();
         return false;
     }
     return true;

@@ -81,17 +81,19 @@ bool WakeWatch::watchLogind(QDBusConnection bus) {
                     QStringLiteral("org.freedesktop.login1.Manager"),
                     QStringLiteral("PrepareForSleep"), this, SLOT(_onPrepareForSleep(bool)));
     if (!connected)
-        qCDebug(lcVorla).noquote() << "WakeWatch.watchLogind failed:" << bus.lastError().message();
+        qCDebug(lcDesktop).noquote()
+            << "WakeWatch.watchLogind: not followed, the bus says" << bus.lastError().message();
     return connected;
 }
 
 #endif
 
 bool WakeWatch::watchNetwork() {
-    const bool loaded = QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+    const bool loaded = QNetworkInformation::loadDefaultBackend();
     QNetworkInformation* information = QNetworkInformation::instance();
     if (!loaded || !information) {
-        qCDebug(lcVorla) << "WakeWatch.watchNetwork failed: no network information backend";
+        qCDebug(lcDesktop)
+            << "WakeWatch.watchNetwork: not followed, no network information backend";
         return false;
     }
     connect(information, &QNetworkInformation::reachabilityChanged, this,
