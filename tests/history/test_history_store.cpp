@@ -236,8 +236,18 @@ private slots:
         QCOMPARE(store.sessions(5).size(), 1);
     }
 
-    // Another program holds the file locked: from the start, and between two readings.
+    // Another program holds the file locked: from the start, and between two readings. Windows
+    // renames no file another program has open: the run's history is then kept in memory.
     void lockedFileIsSetAsideWithoutLosingTheReading() {
+        const auto checkReplaced = [](const HistoryStore& store) {
+#ifdef Q_OS_WIN
+            QVERIFY(store.inMemory());
+            QVERIFY(store.setAside().isEmpty());
+#else
+            QVERIFY(!store.inMemory());
+            QCOMPARE(store.setAside().size(), 1);
+#endif
+        };
         const QString path = _dir.filePath(QStringLiteral("locked.sqlite"));
         {
             HistoryStore first(path);
@@ -250,7 +260,7 @@ private slots:
             HistoryStore store(path, 20);
             HistorySession current = session(QStringLiteral("VX••••"), kNow);
             QVERIFY(store.record(current, slot(kNow, 10, 1, 15)));
-            QCOMPARE(store.setAside().size(), 1);
+            checkReplaced(store);
             QCOMPARE(store.sessions(5), QList<HistorySession>{current});
             QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
         }
@@ -263,7 +273,7 @@ private slots:
         current.bytesReceived = 50;
         current.secondsUsed = 30;
         QVERIFY(store.record(current, slot(kNow, 40, 0, 15)));
-        QCOMPARE(store.setAside().size(), 1);
+        checkReplaced(store);
         // The fresh file holds the session as it stands, and the reading.
         QCOMPARE(store.sessions(5).size(), 1);
         QCOMPARE(store.sessions(5)[0].bytesReceived, 50);
