@@ -8,7 +8,3 @@ FloatingWidgetService& FloatingWidgetService::instance() {
 QCoro::Task<bool> FloatingWidgetService::checkOverlayPermission() {
     co_return true;
 }
-
-QCoro::Task<> FloatingWidgetService::requestOverlayPermission() {
-    co_return;
-}

@@ -32,7 +32,6 @@ private slots:
         LogCapture log;
         auto& service = FloatingWidgetService::instance();
         QCOMPARE(QCoro::waitFor(service.checkOverlayPermission()), true);
-        QCoro::waitFor(service.requestOverlayPermission());
         QVERIFY(log.lines().isEmpty());
     }
 
