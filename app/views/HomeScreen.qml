@@ -179,11 +179,6 @@ Page {
         showMessage(result.message);
     }
 
-    function showLoginResult(result: commandResult) {
-        // The login's own outcome decides, not a reading a poll tick may hold.
-        showMessage(result.success ? L10n.t("connect_success") : result.message);
-    }
-
     // The Wi-Fi step of the connect and ticket flows: only with zone networks. Its wait
     // shows only while a zone network is really being joined (not when the computer is on
     // one already) and can be cancelled; a failure is shown and ends the flow, except a
@@ -282,17 +277,8 @@ Page {
                 return;
             if (notice.length > 0)
                 screen.showLocationNotice(notice);
-            Navigator.openPage(screen.lazyComponent("TicketOcrScreen.qml"), {}, function(code) {
-                if (!code || !self.alive)
-                    return;
-                const waiting = Navigator.showDialog(screen.lazyComponent("ConnectingDialog.qml"), { message: L10n.t("qr_connecting") });
-                SessionController.loginAsync(code, code, true).then(function(result) {
-                    if (!self.alive)
-                        return;
-                    waiting.close();
-                    screen.showLoginResult(result);
-                });
-            });
+            // The desktop reads no ticket: the screen only says what to do.
+            Navigator.openPage(screen.lazyComponent("TicketOcrScreen.qml"), {});
         });
     }
 

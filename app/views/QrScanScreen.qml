@@ -4,15 +4,13 @@ import QtQuick.Controls
 import VorlaFluent
 import Vorla
 
-// Reads the QR code of a voucher ticket. The desktop has no camera scanning: the screen
-// shows what to do and is left by the back action, which returns nothing. The message says
-// the camera failed only once an attempt to use it did.
+// Where the QR code of a voucher ticket would be read. The desktop has no camera
+// scanning: the screen shows what to do and is left by the back action, which returns
+// nothing.
 Page {
     id: screen
     objectName: "qrScanScreen"
     signal finished(var result)
-    // Why the last attempt failed (a catalog key, "qr_camera_error"); empty while none was.
-    property string failureKey: ""
 
     title: L10n.t("scan_qr")
     header: AppBar {
@@ -47,6 +45,6 @@ Page {
         anchors.centerIn: parent
         width: parent.width - 64
         icon: "camera"
-        message: L10n.t(screen.failureKey.length > 0 ? screen.failureKey : "scan_hint")
+        message: L10n.t("scan_hint")
     }
 }

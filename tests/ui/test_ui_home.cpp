@@ -577,37 +577,6 @@ private slots:
         }
     }
 
-    void ticketLoginTrustsTheSnapshot() {
-        UiFixture ui;
-        QVERIFY2(ui.start(), qPrintable(ui.error));
-        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
-        QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
-        QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
-
-        // Meanwhile the session of the demo voucher became active; the code read from the
-        // ticket is wrong, so the login itself fails.
-        QVERIFY(ui.sim.openSession(UiFixture::demoVoucher()));
-        ui.refresh();
-        QMetaObject::invokeMethod(ui.find(QStringLiteral("ticketOcrScreen")), "finished",
-                                  Q_ARG(QVariant, QStringLiteral("WRONG1")));
-        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
-        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
-        QVERIFY(ui.waitGone(QStringLiteral("connectingDialog")));
-    }
-
-    void ticketLoginReportsTheMessageWithoutASession() {
-        UiFixture ui;
-        QVERIFY2(ui.start(), qPrintable(ui.error));
-        QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
-        QVERIFY(ui.click(QStringLiteral("scanTicketButton")));
-        QVERIFY(ui.waitShown(QStringLiteral("ticketOcrScreen")));
-        QMetaObject::invokeMethod(ui.find(QStringLiteral("ticketOcrScreen")), "finished",
-                                  Q_ARG(QVariant, QStringLiteral("WRONG1")));
-        QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
-        QVERIFY(ui.snackBarTexts()[0] != ui.tr(QStringLiteral("connect_success")));
-        QVERIFY(!ui.sim.hasSession(QStringLiteral("WRONG1")));
-    }
-
     void backingOutOfTheScanScreens() {
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
