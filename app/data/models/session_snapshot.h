@@ -12,24 +12,16 @@
 
 // One reading of the hotspot session, from the RouterOS API ("rest") or from the
 // hotspot's status page ("html"). A figure the source did not give is absent, never zero.
-// QML reads it as a value: an absent figure is undefined there, durations are seconds.
+// Across the QML boundary it is a value with the figures below: an absent figure is
+// undefined there, durations are seconds.
 struct SessionSnapshot {
     Q_GADGET
     Q_PROPERTY(bool connected MEMBER connected)
     Q_PROPERTY(QString source MEMBER source)
     Q_PROPERTY(QVariant user READ _userShown)
     Q_PROPERTY(QVariant uptime READ _uptimeShown)
-    Q_PROPERTY(QVariant sessionTimeLeft READ _sessionTimeLeftShown)
-    Q_PROPERTY(QVariant idleTime READ _idleTimeShown)
     Q_PROPERTY(QVariant bytesIn READ _bytesInShown)
-    Q_PROPERTY(QVariant bytesOut READ _bytesOutShown)
-    Q_PROPERTY(QVariant address READ _addressShown)
-    Q_PROPERTY(QVariant macAddress READ _macAddressShown)
-    Q_PROPERTY(QVariant loginBy READ _loginByShown)
     Q_PROPERTY(QVariant profile READ _profileShown)
-    Q_PROPERTY(QVariant rateLimit READ _rateLimitShown)
-    Q_PROPERTY(QVariant limitBytesTotal READ _limitBytesTotalShown)
-    Q_PROPERTY(QVariant limitUptime READ _limitUptimeShown)
     Q_PROPERTY(QVariant expiresAt READ _expiresAtShown)
     Q_PROPERTY(QVariant usagePercent READ _usagePercentShown)
     Q_PROPERTY(QVariant effectiveTimeLeft READ _effectiveTimeLeftShown)
@@ -76,17 +68,8 @@ public:
 private:
     QVariant _userShown() const { return _shown(user); }
     QVariant _uptimeShown() const { return _shown(uptime); }
-    QVariant _sessionTimeLeftShown() const { return _shown(sessionTimeLeft); }
-    QVariant _idleTimeShown() const { return _shown(idleTime); }
     QVariant _bytesInShown() const { return _shown(bytesIn); }
-    QVariant _bytesOutShown() const { return _shown(bytesOut); }
-    QVariant _addressShown() const { return _shown(address); }
-    QVariant _macAddressShown() const { return _shown(macAddress); }
-    QVariant _loginByShown() const { return _shown(loginBy); }
     QVariant _profileShown() const { return _shown(profile); }
-    QVariant _rateLimitShown() const { return _shown(rateLimit); }
-    QVariant _limitBytesTotalShown() const { return _shown(limitBytesTotal); }
-    QVariant _limitUptimeShown() const { return _shown(limitUptime); }
     QVariant _expiresAtShown() const { return _shown(expiresAt); }
     QVariant _usagePercentShown() const { return _shown(usagePercent()); }
     QVariant _effectiveTimeLeftShown() const { return _shown(effectiveTimeLeft()); }
