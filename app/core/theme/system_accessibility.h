@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/theme/system_settings_watcher.h"
+
 #include <QColor>
-#include <QObject>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -47,7 +47,7 @@ public:
 // SPI_GETCLIENTAREAANIMATION. Elsewhere: the desktop portal's contrast setting and GNOME's
 // text-scaling-factor and enable-animations where the portal gives them. Anything
 // unreadable counts as the default (normal contrast, 100 %, animations on).
-class SystemAccessibility : public QObject {
+class SystemAccessibility : public SystemSettingsWatcher {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -58,7 +58,7 @@ class SystemAccessibility : public QObject {
 
 public:
     static SystemAccessibility* instance();
-    static SystemAccessibility* create(QQmlEngine*, QJSEngine*);
+    static SystemAccessibility* create(QQmlEngine*, QJSEngine*) { return forQml(instance()); }
 
     bool highContrast() const { return _highContrast; }
     ContrastPalette contrastPalette() const { return _palette; }
@@ -79,9 +79,6 @@ public:
     // The portal's "contrast": 1 asks for high contrast.
     static bool highContrastFromPortal(std::optional<uint> contrast);
 
-    // How long the desktop portal is waited for at start.
-    int portalTimeoutMs = 2000;
-
 signals:
     void highContrastChanged();
     void contrastPaletteChanged();
@@ -89,13 +86,12 @@ signals:
     void reducedMotionChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void systemSettingsChanged() override { _update(); }
+    void portalValueChanged(const QString& group, const QString& key,
+                            const QVariant& value) override;
 
 private:
     SystemAccessibility();
-    friend class AccessibilityPortalListener;
-    void _watchPortal();
-    void _portalValue(const QString& group, const QString& key, const QVariant& value);
     void _update();
 
     bool _highContrast = false;
@@ -110,6 +106,4 @@ private:
     std::optional<bool> _portalContrast;
     std::optional<qreal> _portalScale;
     std::optional<bool> _portalAnimations;
-    // Windows tells no Qt event for every one of these: they are read again now and then.
-    QTimer _poll;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "core/theme/system_settings_watcher.h"
+
 #include <QPalette>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -14,7 +14,7 @@ class QQmlEngine;
 // "AppsUseLightTheme" value of the user's personalisation settings. Elsewhere it is the
 // desktop portal's colour-scheme setting where a portal answers, else the desktop's palette
 // (a dark window colour means dark). Anything unreadable counts as light.
-class SystemColorScheme : public QObject {
+class SystemColorScheme : public SystemSettingsWatcher {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -22,7 +22,7 @@ class SystemColorScheme : public QObject {
 
 public:
     static SystemColorScheme* instance();
-    static SystemColorScheme* create(QQmlEngine*, QJSEngine*);
+    static SystemColorScheme* create(QQmlEngine*, QJSEngine*) { return forQml(instance()); }
 
     bool dark() const { return _dark; }
     // Fixes the mode (tests, screenshots); nullopt follows the system again.
@@ -37,30 +37,20 @@ public:
     // the choice to the palette (absent).
     static std::optional<bool> darkFromPortalColorScheme(std::optional<uint> colorScheme);
 
-    // How long the desktop portal is waited for at start.
-    int portalTimeoutMs = 2000;
-
 signals:
     void darkChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void systemSettingsChanged() override { _update(); }
+    void portalValueChanged(const QString& group, const QString& key,
+                            const QVariant& value) override;
 
 private:
     SystemColorScheme();
-    void _watchPortal();
-    // The portal's colour-scheme value, as read or as announced by a change.
-    void _setPortalScheme(const QVariant& value);
-    friend class PortalListener;
     void _update();
     bool _systemDark() const;
 
     bool _dark = false;
     std::optional<bool> _override;
     std::optional<bool> _portalDark;
-    // A change came from the portal: the answer to the first reading is older.
-    bool _portalAnnounced = false;
-    // Windows tells no Qt event when the app mode changes: besides the main window's
-    // message, the setting is read again now and then.
-    QTimer _poll;
 };
