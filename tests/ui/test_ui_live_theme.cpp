@@ -11,7 +11,11 @@
 
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -110,6 +114,29 @@ private slots:
         QCOMPARE(theme("bodyMedium.pixelSize").toInt(), 20);
         QCOMPARE(theme("reducedMotion"), QVariant(true));
         QCOMPARE(theme("duration(150)").toInt(), 0);
+        // Nor do the spinner and the running bar move: each stands still, pale.
+        QQmlComponent indicators(ui.view->engine());
+        indicators.setData("import QtQuick\nimport QtQuick.Controls\n"
+                           "Row { BusyIndicator { running: true }"
+                           " ProgressBar { width: 100; indeterminate: true } }",
+                           QUrl());
+        const std::unique_ptr<QObject> row(indicators.create());
+        QVERIFY2(row, qPrintable(indicators.errorString()));
+        qobject_cast<QQuickItem*>(row.get())->setParentItem(ui.root());
+        const auto moving = [&row] {
+            QStringList running;
+            for (const char* name : {"busySpin", "runningBarMotion"}) {
+                const QObject* motion = row->findChild<QObject*>(QLatin1String(name));
+                running.append(!motion                                ? QStringLiteral("missing")
+                               : motion->property("running").toBool() ? QStringLiteral("running")
+                                                                      : QStringLiteral("still"));
+            }
+            return running;
+        };
+        ui.settle();
+        QCOMPARE(moving(), (QStringList{"still", "still"}));
+        QCOMPARE(row->findChild<QObject*>(QStringLiteral("busyArc"))->property("opacity").toReal(),
+                 0.5);
 
         announce(_bus.connection(), kAppearance, QStringLiteral("contrast"), 0u);
         QVERIFY(ui.waitFor([&] { return theme("highContrast") == false; }));
@@ -121,6 +148,7 @@ private slots:
         announce(_bus.connection(), kGnome, QStringLiteral("enable-animations"), true);
         QVERIFY(ui.waitFor([&] { return theme("reducedMotion") == false; }));
         QCOMPARE(theme("duration(150)").toInt(), 150);
+        QCOMPARE(moving(), (QStringList{"running", "running"}));
     }
 };
 

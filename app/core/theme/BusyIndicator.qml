@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// A spinning circular progress indicator in the accent colour.
+// A spinning circular progress indicator in the accent colour. When the system asks for
+// fewer animations it stands still as a whole pale ring, as the running bar does.
 T.BusyIndicator {
     id: control
     property real strokeWidth: 2.5
     property color color: FluentTheme.accent
+    readonly property bool still: FluentTheme.reducedMotion
 
     implicitWidth: 24
     implicitHeight: 24
@@ -15,7 +17,9 @@ T.BusyIndicator {
         visible: control.running
         Canvas {
             id: arc
+            objectName: "busyArc"
             anchors.fill: parent
+            opacity: control.still ? 0.5 : 1
             onPaint: {
                 const ctx = getContext("2d");
                 ctx.reset();
@@ -24,7 +28,7 @@ T.BusyIndicator {
                 ctx.lineCap = "round";
                 ctx.strokeStyle = control.color;
                 ctx.beginPath();
-                ctx.arc(width / 2, height / 2, Math.max(r, 0), 0, Math.PI * 1.5);
+                ctx.arc(width / 2, height / 2, Math.max(r, 0), 0, control.still ? Math.PI * 2 : Math.PI * 1.5);
                 ctx.stroke();
             }
             onWidthChanged: requestPaint()
@@ -33,13 +37,18 @@ T.BusyIndicator {
                 target: control
                 function onColorChanged() { arc.requestPaint(); }
                 function onStrokeWidthChanged() { arc.requestPaint(); }
+                function onStillChanged() {
+                    arc.rotation = 0;
+                    arc.requestPaint();
+                }
             }
             RotationAnimator on rotation {
+                objectName: "busySpin"
                 from: 0
                 to: 360
                 duration: 900
                 loops: Animation.Infinite
-                running: control.running && control.visible
+                running: control.running && control.visible && !control.still
             }
         }
     }

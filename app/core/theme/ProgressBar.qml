@@ -31,6 +31,7 @@ T.ProgressBar {
             }
             // Indeterminate: the bar runs across the track, only while it is shown.
             NumberAnimation on x {
+                objectName: "runningBarMotion"
                 running: control.indeterminate && control.visible && !bar.still
                 loops: Animation.Infinite
                 from: -bar.width
