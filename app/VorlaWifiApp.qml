@@ -124,6 +124,13 @@ Item {
         function onFrameSwapped() { FluentTheme.transitionsEnabled = true; }
     }
 
+    // A screen reader reads nothing but an open modal dialog.
+    Connections {
+        target: Navigator
+        function onModalOpened(dialog) { ScreenReader.hideBehind(dialog); }
+        function onModalClosed(dialog) { ScreenReader.showBehind(dialog); }
+    }
+
     Component.onDestruction: {
         if (floatingWidget)
             floatingWidget.destroy();

@@ -7,6 +7,10 @@ import QtQuick.Templates as T
 // opened for a result above everything else, modal dialogs and the snack bar queue.
 // The application root registers itself here when it is built.
 QtObject {
+    // A modal dialog opened or closed (the root leaves what it covers out of the
+    // accessibility tree meanwhile).
+    signal modalOpened(var dialog)
+    signal modalClosed(var dialog)
     property Item root: null
     // The stack by its C++ type: the style's StackView is a QML type, which a test program
     // that builds one engine after another (under Qt 6.8) meets as two different types.
@@ -152,6 +156,7 @@ QtObject {
                 if (done)
                     done(false);
             }
+            modalClosed(dialog);
             _giveBack(dialog);
             _release(dialog);
             if (typeof dialog.destroy === "function")
@@ -160,6 +165,8 @@ QtObject {
         _hold(dialog);
         _remember(dialog, now);
         dialog.open();
+        if (dialog.modal)
+            modalOpened(dialog);
         return dialog;
     }
 

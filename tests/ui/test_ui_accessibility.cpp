@@ -166,6 +166,15 @@ std::optional<QJsonObject> named(const QJsonObject& tree, const QString& role,
 bool hasState(const QJsonObject& node, const char* state) {
     return strings(node[QLatin1String("states")]).contains(QLatin1String(state));
 }
+// The names of the controls a user operates, in reading order.
+QStringList controls(const QJsonObject& tree) {
+    QStringList found;
+    for (const QJsonObject& node : nodes(tree))
+        if (kInteractive.contains(node[QLatin1String("role")].toString()))
+            found.append(node[QLatin1String("role")].toString() + QLatin1Char(' ') +
+                         node[QLatin1String("name")].toString());
+    return found;
+}
 } // namespace
 
 class UiAccessibilityTest : public QObject {
@@ -218,6 +227,13 @@ private slots:
             QVERIFY(focusInside);
             QVERIFY(named(*dialog, QStringLiteral("text"), ui.tr("voucher_code")) ||
                     named(*dialog, QStringLiteral("entry"), ui.tr("voucher_code")));
+            // Modal: no control behind it is left to walk to.
+            QCOMPARE(controls(tree), controls(*dialog));
+            // The footer's buttons come after the content.
+            const QStringList said = spoken(*dialog);
+            QVERIFY2(said.indexOf(ui.tr("voucher_code")) >= 0 &&
+                         said.indexOf(ui.tr("voucher_code")) < said.lastIndexOf(ui.tr("cancel")),
+                     qPrintable(said.join(QLatin1String(" | "))));
         }
         checkScreen(ui, "connect dialog, voucher tab");
         QVERIFY(ui.click(QStringLiteral("memberTab")));
@@ -232,6 +248,8 @@ private slots:
         checkScreen(ui, "connect dialog, member tab");
         QVERIFY(ui.click(QStringLiteral("cancelButton")));
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog")));
+        // What the dialog covered is back.
+        QVERIFY(named(readTree(ui), QStringLiteral("push button"), ui.tr("settings")));
 
         // A session: the hero's state and figures are read as text, in reading order.
         QVERIFY(ui.startSession());
