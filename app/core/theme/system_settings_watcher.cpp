@@ -70,7 +70,10 @@ void SystemSettingsWatcher::watchPortal(const QList<std::pair<QString, QString>>
     bus.connect(QLatin1String(kPortalService), QLatin1String(kPortalPath),
                 QLatin1String(kPortalSettings), QStringLiteral("SettingChanged"),
                 new PortalListener(this), SLOT(settingChanged(QDBusMessage)));
-    for (const auto& [group, key] : keys) {
+    for (const auto& wanted : keys) {
+        // Named copies: a lambda cannot capture a structured binding in C++20 as clang has it.
+        const QString group = wanted.first;
+        const QString key = wanted.second;
         QDBusMessage read = QDBusMessage::createMethodCall(
             QLatin1String(kPortalService), QLatin1String(kPortalPath),
             QLatin1String(kPortalSettings), QStringLiteral("Read"));
