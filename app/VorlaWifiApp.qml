@@ -61,7 +61,7 @@ Item {
     // F5 and Ctrl+R read the session again.
     Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]
-        onActivated: SessionController.refreshAsync()
+        onActivated: SessionMonitor.refreshAsync()
     }
 
     SnackBarHost {
@@ -85,15 +85,15 @@ Item {
         FloatingWidget {}
     }
     function syncFloatingWidget() {
-        if (SessionController.floatingWidget && !floatingWidget) {
+        if (AppSettings.floatingWidget && !floatingWidget) {
             floatingWidget = floatingWidgetComponent.createObject(null);
-        } else if (!SessionController.floatingWidget && floatingWidget) {
+        } else if (!AppSettings.floatingWidget && floatingWidget) {
             floatingWidget.destroy();
             floatingWidget = null;
         }
     }
     Connections {
-        target: SessionController
+        target: AppSettings
         function onFloatingWidgetChanged() { app.syncFloatingWidget(); }
     }
 

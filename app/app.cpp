@@ -38,9 +38,9 @@ ControllerHolder*& currentHolder() {
 // language changes; the application's texts come from the catalog regardless.
 class ToolkitLocale : public QObject {
 public:
-    ToolkitLocale(SessionController* controller, QQmlEngine* engine)
-        : QObject(engine), _controller(controller), _engine(engine) {
-        connect(controller, &SessionController::localeChanged, this, &ToolkitLocale::apply);
+    ToolkitLocale(AppSettings* settings, QQmlEngine* engine)
+        : QObject(engine), _settings(settings), _engine(engine) {
+        connect(settings, &AppSettings::localeChanged, this, &ToolkitLocale::apply);
         apply();
     }
 
@@ -48,9 +48,9 @@ public:
 
 private:
     void apply() {
-        if (!_controller)
+        if (!_settings)
             return;
-        const QString code = toolkitLocaleFor(_controller->locale());
+        const QString code = toolkitLocaleFor(_settings->locale());
         if (code == _applied)
             return;
         _applied = code;
@@ -74,7 +74,7 @@ private:
         _translators.clear();
     }
 
-    QPointer<SessionController> _controller;
+    QPointer<AppSettings> _settings;
     QQmlEngine* _engine;
     QString _applied;
     std::vector<std::unique_ptr<QTranslator>> _translators;
@@ -152,7 +152,7 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     QQmlEngine* engine = view.engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (holder) {
-        new ToolkitLocale(holder->controller(), engine);
+        new ToolkitLocale(holder->controller()->settings(), engine);
         new DesktopShell(holder->controller(), holder->notifications(), holder->storage(), &view,
                          &view);
     }

@@ -206,17 +206,18 @@ public:
         LoginSteps steps;
         QElapsedTimer timer;
         timer.start();
-        QCoro::waitFor(_ui.holder->hotspotLogin()->login(c->gatewayIp(), kVoucher, kVoucher));
+        QCoro::waitFor(
+            _ui.holder->hotspotLogin()->login(c->settings()->gatewayIp(), kVoucher, kVoucher));
         steps.loginMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         QCoro::waitFor(_ui.holder->storage()->saveVoucher(kVoucher));
         QCoro::waitFor(_ui.holder->storage()->saveIsVoucher(true));
         steps.savesMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        QCoro::waitFor(_ui.holder->wifi()->revalidate(c->networks()));
+        QCoro::waitFor(_ui.holder->wifi()->revalidate(c->wifiStep()->networks()));
         steps.revalidateMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
-        QCoro::waitFor(c->refresh());
+        QCoro::waitFor(c->monitor()->refresh());
         steps.refreshMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         QCoro::waitFor(_ui.holder->wifi()->currentSsid());
@@ -230,7 +231,7 @@ public:
         _ui.sim.addTraffic(kVoucher, 250'000, 40'000);
         std::optional<BenchClock::time_point> changed;
         const std::unique_ptr<SignalHook> relay(onPropertyChange(
-            _ui.controller(), "snapshot", [&changed] { changed = BenchClock::now(); }));
+            _ui.controller()->monitor(), "snapshot", [&changed] { changed = BenchClock::now(); }));
         const auto tick = BenchClock::now();
         _ui.refresh();
         if (!changed)
@@ -340,11 +341,11 @@ public:
         }
         ControllerStack stack(_ui.zone(), settings);
         stack.api.settlePause = milliseconds(0);
-        QCoro::waitFor(stack.controller->refresh());
+        QCoro::waitFor(stack.controller->monitor()->refresh());
         const auto start = BenchClock::now();
         const double cpu = cpuSeconds();
         for (int i = 0; i < readings; ++i) {
-            QCoro::waitFor(stack.controller->refresh());
+            QCoro::waitFor(stack.controller->monitor()->refresh());
             runEventLoopFor(20);
         }
         const double spent = cpuSeconds() - cpu;
@@ -415,8 +416,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_ui_flow: %s\n", qPrintable(ui.error));
         return 1;
     }
-    ui.controller()->stopPolling();
-    ui.waitFor([&] { return !ui.controller()->loading(); }, 30000);
+    ui.controller()->monitor()->stopPolling();
+    ui.waitFor([&] { return !ui.controller()->monitor()->loading(); }, 30000);
     Flow flow(ui);
     flow.useRealTimeLimits();
 
@@ -436,7 +437,7 @@ int main(int argc, char* argv[]) {
     QList<double> stepLogin, stepSaves, stepRevalidate, stepRefresh, stepSsid;
     double submitPause = 0;
     for (int i = 0; i < runs; ++i) {
-        ui.controller()->stopPolling(); // the benchmark makes the ticks
+        ui.controller()->monitor()->stopPolling(); // the benchmark makes the ticks
         const std::optional<double> login = flow.login(&submitPause);
         if (!login)
             return 1;
@@ -462,10 +463,11 @@ int main(int argc, char* argv[]) {
     const double verifyPause = flow.verifyPauseMs();
     const double loginFloor = submitPause + verifyPause + refreshFloor;
 
-    ui.controller()->stopPolling(); // the benchmark makes the ticks
+    ui.controller()->monitor()->stopPolling(); // the benchmark makes the ticks
     flow.fastPauses(); // the same work per reading, without the pauses that cost no CPU
     const int readings = std::max(20, runs * 4);
-    const int pollMs = int(duration_cast<milliseconds>(ui.controller()->pollInterval).count());
+    const int pollMs =
+        int(duration_cast<milliseconds>(ui.controller()->monitor()->pollInterval).count());
     const int quietMs = 5000;
     const Flow::Idle idle = flow.idle(readings, quietMs, pollMs);
     const double controllerAlone = flow.controllerAlonePerReadingMs(readings);

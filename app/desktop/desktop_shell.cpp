@@ -68,7 +68,7 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
     connect(&_tray, &TrayIcon::openRequested, this, &DesktopShell::openMainWindow);
     connect(&_tray, &TrayIcon::refreshRequested, this, [this] {
         if (_controller)
-            _controller->refresh();
+            _controller->monitor()->refresh();
     });
     connect(&_tray, &TrayIcon::connectionRequested, this, [this] {
         // The same dialogs as in the window, with their confirmations.
@@ -84,12 +84,13 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
             [this] { _tray.setToolTip(_status.tooltip()); });
     // The floating widget shows the time left in seconds; the icon's tooltip only minutes.
     const auto followWidget = [this] {
-        _status.setSecondsShown(_controller && _controller->floatingWidget());
+        _status.setSecondsShown(_controller && _controller->settings()->floatingWidget());
     };
-    connect(controller, &SessionController::floatingWidgetChanged, this, followWidget);
+    AppSettings* settings = controller->settings();
+    connect(settings, &AppSettings::floatingWidgetChanged, this, followWidget);
     followWidget();
-    connect(controller, &SessionController::pinnedNotificationChanged, this, &DesktopShell::_apply);
-    connect(controller, &SessionController::localeChanged, this, &DesktopShell::_apply);
+    connect(settings, &AppSettings::pinnedNotificationChanged, this, &DesktopShell::_apply);
+    connect(settings, &AppSettings::localeChanged, this, &DesktopShell::_apply);
     _apply();
 }
 
@@ -113,7 +114,7 @@ void DesktopShell::setTrayAvailable(bool available) {
 }
 
 bool DesktopShell::trayShown() const {
-    return _trayAvailable && _controller && _controller->pinnedNotification();
+    return _trayAvailable && _controller && _controller->settings()->pinnedNotification();
 }
 
 void DesktopShell::_apply() {
@@ -136,7 +137,8 @@ void DesktopShell::_retranslate() {
 }
 
 QString DesktopShell::_tr(const char* key) const {
-    return _controller ? _controller->text(QString::fromLatin1(key)) : QString::fromLatin1(key);
+    return _controller ? _controller->settings()->text(QString::fromLatin1(key))
+                       : QString::fromLatin1(key);
 }
 
 void DesktopShell::openMainWindow() {

@@ -19,11 +19,10 @@ void assign(T& field, const T& value, DesktopStatus* status, void (DesktopStatus
 
 DesktopStatus::DesktopStatus(SessionController* controller, QObject* parent)
     : QObject(parent), _controller(controller) {
-    for (auto notify :
-         {&SessionController::snapshotChanged, &SessionController::routerUnreachableChanged,
-          &SessionController::lastReadAtChanged})
-        connect(controller, notify, this, &DesktopStatus::_read);
-    connect(controller, &SessionController::localeChanged, this, &DesktopStatus::_update);
+    for (auto notify : {&SessionMonitor::snapshotChanged, &SessionMonitor::routerUnreachableChanged,
+                        &SessionMonitor::lastReadAtChanged})
+        connect(controller->monitor(), notify, this, &DesktopStatus::_read);
+    connect(controller->settings(), &AppSettings::localeChanged, this, &DesktopStatus::_update);
     connect(&_countdown, &SessionCountdown::ticked, this, &DesktopStatus::_update);
     // Nothing shows seconds until a display of them is up; the state turns to time low at
     // ten minutes whatever the step.
@@ -90,15 +89,16 @@ QString DesktopStatus::tooltipFor(State state, std::optional<Duration> timeLeft,
 void DesktopStatus::_read() {
     if (!_controller)
         return;
-    const std::optional<SessionSnapshot>& snapshot = _controller->snapshot();
-    const bool lastKnown = _controller->routerUnreachable() && snapshot && snapshot->connected;
+    const SessionMonitor* monitor = _controller->monitor();
+    const std::optional<SessionSnapshot>& snapshot = monitor->snapshot();
+    const bool lastKnown = monitor->routerUnreachable() && snapshot && snapshot->connected;
     // Only a reading that differs from the last, or a router that answers again or stops
     // answering, restarts the countdown; while the router is away it stands still at the
     // figures of the last reading.
     if (snapshot != _reading || lastKnown != _lastKnown) {
         _reading = snapshot;
         _lastKnown = lastKnown;
-        const std::optional<QDateTime>& readAt = _controller->lastReadAt();
+        const std::optional<QDateTime>& readAt = monitor->lastReadAt();
         _lastKnownLeft.reset();
         if (lastKnown) {
             const std::optional<Duration> left =
@@ -125,10 +125,10 @@ void DesktopStatus::_update() {
     const std::optional<double> percent = connected ? _reading->usagePercent() : std::nullopt;
     const std::optional<qint64> data = connected ? dataUsed(*_reading) : std::nullopt;
     const State state = stateFor(connected, left, _lastKnown);
-    const std::optional<QDateTime>& readAt = _controller->lastReadAt();
+    const std::optional<QDateTime>& readAt = _controller->monitor()->lastReadAt();
     const QString lastRead =
         _lastKnown && readAt ? readAt->toString(QStringLiteral("HH:mm")) : QString();
-    const QString language = _controller->locale();
+    const QString language = _controller->settings()->locale();
 
     assign(_state, state, this, &DesktopStatus::stateChanged);
     assign(_timeLeftText,

@@ -11,10 +11,10 @@ StayOnline::StayOnline(SessionController* controller, WakeWatch* wake, QObject* 
 void StayOnline::_onWoke(WakeWatch::Cause cause) {
     // Only while the session is followed: before start-up's first reading, or after the
     // program stopped following, there is nothing to bring up to date.
-    if (!_controller || !_controller->isPolling())
+    if (!_controller || !_controller->monitor()->isPolling())
         return;
     qCDebug(lcSession).noquote() << "StayOnline: reading at once after"
                                  << (cause == WakeWatch::Cause::Resume ? "a wake-up"
                                                                        : "a network change");
-    _controller->refresh();
+    _controller->monitor()->refresh();
 }

@@ -31,8 +31,8 @@ Page {
             objectName: "refreshButton"
             glyph: "refresh"
             tooltip: L10n.t("refresh")
-            enabled: !SessionController.loading
-            onClicked: SessionController.refreshAsync()
+            enabled: !SessionMonitor.loading
+            onClicked: SessionMonitor.refreshAsync()
         }
         ToolButton {
             objectName: "infoButton"
@@ -52,7 +52,7 @@ Page {
         id: list
         objectName: "homeList"
         anchors.fill: parent
-        refreshAction: function() { return SessionController.refreshAsync(); }
+        refreshAction: function() { return SessionMonitor.refreshAsync(); }
 
         Loader {
             objectName: "unreachableBlock"
@@ -72,7 +72,7 @@ Page {
             active: homeView.stateBlock === HomeView.Loading
             visible: active
             sourceComponent: LoadingHint {
-                loading: SessionController.loading
+                loading: SessionMonitor.loading
             }
         }
         Loader {
@@ -85,11 +85,11 @@ Page {
                 SessionHero {
                     Layout.fillWidth: true
                     view: homeView
-                    ssid: SessionController.currentSsid
+                    ssid: WifiStep.currentSsid
                 }
                 DisconnectCard {
                     Layout.fillWidth: true
-                    busy: SessionController.loggingOut
+                    busy: SessionAccount.loggingOut
                     onDisconnectRequested: screen.toggleConnection(true)
                 }
                 SessionDetails {
@@ -109,14 +109,14 @@ Page {
                     Layout.fillWidth: true
                     // Not "disconnected" while nothing can be known.
                     visible: !homeView.routerUnreachable
-                    expired: SessionController.voucherExpired
-                    ssid: SessionController.currentSsid
-                    onNetwork: SessionController.onZoneNetwork
+                    expired: SessionAccount.voucherExpired
+                    ssid: WifiStep.currentSsid
+                    onNetwork: WifiStep.onZoneNetwork
                 }
                 EmptyState {
                     Layout.fillWidth: true
                     showHint: !homeView.routerUnreachable
-                    expired: SessionController.voucherExpired
+                    expired: SessionAccount.voucherExpired
                     canBuy: homeView.showPurchase
                     onConnectRequested: screen.toggleConnection(false)
                     onScanRequested: screen.scanTicket()
@@ -159,7 +159,7 @@ Page {
         width: parent.width
         barHeight: 2
         indeterminate: true
-        visible: SessionController.loading
+        visible: SessionMonitor.loading
         z: 5
     }
 
@@ -185,7 +185,7 @@ Page {
     // refused location access, which is told (with the way to the settings) while the flow
     // goes on. next(typed, notice) gets the keys typed during the wait and that notice.
     function wifiStep(next) {
-        if (SessionController.networkCount === 0) {
+        if (WifiStep.networkCount === 0) {
             next("", "");
             return;
         }
@@ -195,7 +195,7 @@ Page {
         const self = screen;
         const step = { over: false, waiting: null, listening: true };
         const showWait = function() {
-            if (!self.alive || step.over || step.waiting || !SessionController.wifiJoining)
+            if (!self.alive || step.over || step.waiting || !WifiStep.wifiJoining)
                 return;
             step.waiting = Navigator.showDialog(screen.lazyComponent("ConnectingDialog.qml"), {
                 message: L10n.t("wifi_connecting"),
@@ -207,14 +207,14 @@ Page {
                 step.over = true;
                 if (self.alive)
                     screen.wifiStepRunning = false;
-                SessionController.cancelWifiConnect();
+                WifiStep.cancelWifiConnect();
             });
         };
-        SessionController.wifiJoiningChanged.connect(showWait);
-        SessionController.ensureWifiConnectedAsync().then(function(result) {
+        WifiStep.wifiJoiningChanged.connect(showWait);
+        WifiStep.ensureWifiConnectedAsync().then(function(result) {
             if (step.listening) {
                 step.listening = false;
-                SessionController.wifiJoiningChanged.disconnect(showWait);
+                WifiStep.wifiJoiningChanged.disconnect(showWait);
             }
             if (!self.alive || step.over)
                 return;
@@ -240,8 +240,8 @@ Page {
             return;
         }
         // Where Wi-Fi cannot be managed, the user is told and the flow goes on.
-        if (SessionController.wifiNotice !== undefined)
-            showMessage(SessionController.wifiNotice);
+        if (WifiStep.wifiNotice !== undefined)
+            showMessage(WifiStep.wifiNotice);
         next(typed, "");
     }
 
@@ -249,12 +249,12 @@ Page {
         const self = screen;
         if (sessionActive) {
             // One logout at a time: the one under way is shown on the disconnect card.
-            if (SessionController.loggingOut)
+            if (SessionAccount.loggingOut)
                 return;
             Navigator.showDialog(screen.lazyComponent("DisconnectDialog.qml"), {}, function(confirmed) {
-                if (!confirmed || !self.alive || SessionController.loggingOut)
+                if (!confirmed || !self.alive || SessionAccount.loggingOut)
                     return;
-                SessionController.logoutAsync().then(function(result) {
+                SessionAccount.logoutAsync().then(function(result) {
                     if (self.alive)
                         screen.showResult(result);
                 });
@@ -295,7 +295,7 @@ Page {
     // that does not keeps its card, with the time of this attempt.
     function retry() {
         const self = screen;
-        SessionController.refreshAsync().then(function() {
+        SessionMonitor.refreshAsync().then(function() {
             if (self.alive && !homeView.routerUnreachable && homeView.lastReadText.length > 0)
                 screen.showMessage(L10n.t("router_back") + homeView.lastReadText);
         });
@@ -324,8 +324,8 @@ Page {
                 if (first)
                     first.forceActiveFocus(Qt.OtherFocusReason);
             }
-            SessionController.startPolling();
-            SessionController.ensureWifiConnectedAsync();
+            SessionMonitor.startPolling();
+            WifiStep.ensureWifiConnectedAsync();
         }
     }
 
@@ -339,6 +339,6 @@ Page {
 
     Component.onDestruction: {
         alive = false;
-        SessionController.stopPolling();
+        SessionMonitor.stopPolling();
     }
 }

@@ -5,7 +5,7 @@ import VorlaFluent
 import Vorla
 
 // The zone, the API test and the user settings; every change goes straight to the
-// controller, which stores it, and the screen redraws from the controller's values.
+// settings (AppSettings), which store it, and the screen redraws from their values.
 Page {
     id: screen
     objectName: "settingsScreen"
@@ -28,7 +28,7 @@ Page {
     function localeIndex() {
         const codes = view.languageCodes;
         for (let i = 0; i < codes.length; ++i) {
-            if (codes[i] === SessionController.locale)
+            if (codes[i] === AppSettings.locale)
                 return i;
         }
         return -1;
@@ -36,7 +36,7 @@ Page {
 
     function testApi() {
         const self = screen;
-        SessionController.testApiConnectionAsync().then(function(result) {
+        AppSettings.testApiConnectionAsync().then(function(result) {
             if (self.alive)
                 self.showResult(result);
         });
@@ -51,13 +51,13 @@ Page {
     // so that a platform that does ask keeps the setting unchanged on a refusal.
     function changeFloatingWidget(value) {
         if (!value) {
-            SessionController.setFloatingWidgetAsync(false);
+            AppSettings.setFloatingWidgetAsync(false);
             return;
         }
         const self = screen;
         view.checkOverlayPermissionAsync().then(function(granted) {
             if (self.alive && granted)
-                SessionController.setFloatingWidgetAsync(true);
+                AppSettings.setFloatingWidgetAsync(true);
         });
     }
 
@@ -66,11 +66,11 @@ Page {
 
         ZoneInfoCard {
             width: parent.width
-            zoneName: SessionController.zone.name
-            ssid: SessionController.zone.ssid
-            zoneId: SessionController.zone.id
+            zoneName: AppSettings.zone.name
+            ssid: AppSettings.zone.ssid
+            zoneId: AppSettings.zone.id
             apiEndpoint: view.apiEndpoint
-            apiPortRefused: SessionController.apiPortRefused
+            apiPortRefused: AppSettings.apiPortRefused
             onTestApiRequested: screen.testApi()
         }
 
@@ -94,11 +94,11 @@ Page {
                         // The row is the one stop of the keyboard: Space or Enter on it toggles.
                         focusPolicy: Qt.NoFocus
                         Accessible.ignored: true
-                        checked: SessionController.pinnedNotification
+                        checked: AppSettings.pinnedNotification
                         onToggled: {
                             const value = checked;
-                            checked = Qt.binding(function() { return SessionController.pinnedNotification; });
-                            SessionController.setPinnedNotificationAsync(value);
+                            checked = Qt.binding(function() { return AppSettings.pinnedNotification; });
+                            AppSettings.setPinnedNotificationAsync(value);
                         }
                     }
                     // The row is what a screen reader sees: on or off with its switch.
@@ -124,10 +124,10 @@ Page {
                         // The row is the one stop of the keyboard: Space or Enter on it toggles.
                         focusPolicy: Qt.NoFocus
                         Accessible.ignored: true
-                        checked: SessionController.floatingWidget
+                        checked: AppSettings.floatingWidget
                         onToggled: {
                             const value = checked;
-                            checked = Qt.binding(function() { return SessionController.floatingWidget; });
+                            checked = Qt.binding(function() { return AppSettings.floatingWidget; });
                             screen.changeFloatingWidget(value);
                         }
                     }
@@ -187,7 +187,7 @@ Page {
                         currentIndex: screen.localeIndex()
                         onActivated: function(index) {
                             currentIndex = Qt.binding(screen.localeIndex);
-                            SessionController.setLocaleAsync(view.languageCodes[index]);
+                            AppSettings.setLocaleAsync(view.languageCodes[index]);
                         }
                     }
                 }

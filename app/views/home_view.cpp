@@ -128,17 +128,18 @@ std::optional<QDateTime> HomeView::nextClockChange(const SessionSnapshot& readin
 }
 
 void HomeView::_follow(SessionController* controller) {
-    for (auto notify :
-         {&SessionController::snapshotChanged, &SessionController::routerUnreachableChanged,
-          &SessionController::isVoucherChanged, &SessionController::apiWarningChanged,
-          &SessionController::lastReadAtChanged, &SessionController::errorChanged,
-          &SessionController::currentSsidChanged})
-        connect(controller, notify, this, &HomeView::_update);
-    connect(controller, &SessionController::loadingChanged, this, &HomeView::_followLoading);
+    SessionMonitor* monitor = controller->monitor();
+    for (auto notify : {&SessionMonitor::snapshotChanged, &SessionMonitor::routerUnreachableChanged,
+                        &SessionMonitor::apiWarningChanged, &SessionMonitor::lastReadAtChanged,
+                        &SessionMonitor::errorChanged})
+        connect(monitor, notify, this, &HomeView::_update);
+    connect(controller->account(), &SessionAccount::isVoucherChanged, this, &HomeView::_update);
+    connect(controller->wifiStep(), &WifiStep::currentSsidChanged, this, &HomeView::_update);
+    connect(monitor, &SessionMonitor::loadingChanged, this, &HomeView::_followLoading);
 }
 
 void HomeView::_followLoading() {
-    if (_controller && _controller->loading()) {
+    if (_controller && _controller->monitor()->loading()) {
         _busyHold.stop();
         _busySince.start();
         _assign(_retrying, true, &HomeView::retryingChanged);
@@ -156,10 +157,11 @@ void HomeView::_followLoading() {
 void HomeView::_update() {
     SessionController* c = _controller;
     const std::optional<SessionSnapshot> none;
-    const std::optional<SessionSnapshot>& snapshot = c ? c->snapshot() : none;
-    const bool unreachable = c && c->routerUnreachable();
+    const SessionMonitor* m = c ? c->monitor() : nullptr;
+    const std::optional<SessionSnapshot>& snapshot = m ? m->snapshot() : none;
+    const bool unreachable = m && m->routerUnreachable();
     const bool lastKnown = unreachable && snapshot && snapshot->connected;
-    const std::optional<QDateTime> readAt = c ? c->lastReadAt() : std::nullopt;
+    const std::optional<QDateTime> readAt = m ? m->lastReadAt() : std::nullopt;
     // While the router is away the figures stand as they were read: nothing says the
     // session went on, nor that it ended.
     const QDateTime now = lastKnown && readAt ? *readAt : Clock::now();
@@ -173,29 +175,28 @@ void HomeView::_update() {
     const SessionSnapshot* s = live ? &*live : nullptr;
     const std::optional<Duration> left = s ? s->effectiveTimeLeft(now) : std::nullopt;
     const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
-    const bool voucher = c && voucherFlag(c->isVoucher(), snapshot);
+    const bool voucher = c && voucherFlag(c->account()->isVoucher(), snapshot);
 
     _assign(_stateBlock, c ? blockFor(snapshot, unreachable) : StateBlock::Loading,
             &HomeView::stateBlockChanged);
     _assign(_isVoucher, voucher, &HomeView::isVoucherChanged);
-    _assign(_zoneName, c ? c->zone().name : QString(), &HomeView::zoneNameChanged);
-    _assign(_purchaseUrl, c ? c->zone().purchaseUrl : QString(), &HomeView::purchaseUrlChanged);
-    _assign(_showPurchase, c && !c->zone().purchaseUrl.trimmed().isEmpty(),
+    _assign(_zoneName, c ? c->settings()->zone().name : QString(), &HomeView::zoneNameChanged);
+    _assign(_purchaseUrl, c ? c->settings()->zone().purchaseUrl : QString(),
+            &HomeView::purchaseUrlChanged);
+    _assign(_showPurchase, c && !c->settings()->zone().purchaseUrl.trimmed().isEmpty(),
             &HomeView::showPurchaseChanged);
     _assign(_apiWarningKey,
-            c && showsApiWarning(snapshot, c->apiWarning(), unreachable) ? *c->apiWarning()
+            m && showsApiWarning(snapshot, m->apiWarning(), unreachable) ? *m->apiWarning()
                                                                          : QString(),
             &HomeView::apiWarningKeyChanged);
     _assign(_routerUnreachable, unreachable, &HomeView::routerUnreachableChanged);
     _assign(_lastKnown, lastKnown, &HomeView::lastKnownChanged);
-    _assign(_lastReadText,
-            c && c->lastReadAt() && s ? c->lastReadAt()->toString(QStringLiteral("HH:mm"))
-                                      : QString(),
+    _assign(_lastReadText, readAt && s ? readAt->toString(QStringLiteral("HH:mm")) : QString(),
             &HomeView::lastReadTextChanged);
-    _assign(_errorText, c ? c->error().value_or(QString()) : QString(),
+    _assign(_errorText, m ? m->error().value_or(QString()) : QString(),
             &HomeView::errorTextChanged);
     _assign(_user, s ? s->user.value_or(QString()) : QString(), &HomeView::userChanged);
-    _assign(_showHeroNetwork, c && !c->currentSsid().trimmed().isEmpty(),
+    _assign(_showHeroNetwork, c && !c->wifiStep()->currentSsid().trimmed().isEmpty(),
             &HomeView::showHeroNetworkChanged);
     _assign(_timeLeftText, Formatters::duration(left), &HomeView::timeLeftTextChanged);
     _assign(_timeLeftCritical, s && isTimeLeftCritical(left), &HomeView::timeLeftCriticalChanged);

@@ -27,17 +27,17 @@ QList<QList<ZoneTariff>> InfoView::rowsOf(const QList<ZoneTariff>& tariffs, int 
 }
 
 void InfoView::_follow(SessionController* controller) {
-    connect(controller, &SessionController::localeChanged, this, &InfoView::_update);
+    connect(controller->settings(), &AppSettings::localeChanged, this, &InfoView::_update);
     _language.reset();
 }
 
 void InfoView::_update() {
     // The tariffs are the zone's; only a change of language redraws them.
-    const QString language = _controller ? _controller->locale() : QString();
+    const QString language = _controller ? _controller->settings()->locale() : QString();
     if (_language == language)
         return;
     _language = language;
-    _groups.setGroups(_controller ? tariffGroups(_controller->zone().tariffs, language)
+    _groups.setGroups(_controller ? tariffGroups(_controller->settings()->zone().tariffs, language)
                                   : QList<TariffGroup>(),
                       language);
 }

@@ -20,7 +20,9 @@ void SettingsView::_follow(SessionController*) {
 
 void SettingsView::_update() {
     _assign(_apiEndpoint,
-            _controller ? apiEndpoint(_controller->gatewayIp(), _controller->apiPort()) : QString(),
+            _controller ? apiEndpoint(_controller->settings()->gatewayIp(),
+                                      _controller->settings()->apiPort())
+                        : QString(),
             &SettingsView::apiEndpointChanged);
 }
 

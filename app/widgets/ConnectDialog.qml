@@ -6,7 +6,7 @@ import VorlaFluent
 import Vorla
 
 // Logs the computer in with a voucher code or a member account. It stays open, showing
-// the controller's message, until the session is active, and then finishes with true.
+// the account's message, until the session is active, and then finishes with true.
 // Dismissing it (also during an attempt) finishes with false.
 Dialog {
     id: dialog
@@ -50,8 +50,8 @@ Dialog {
             return;
         const self = dialog;
         const member = tabs.currentIndex === 1;
-        const task = member ? SessionController.loginAsync(username.text, password.text, false)
-                            : SessionController.loginAsync(voucher.text, voucher.text, true);
+        const task = member ? SessionAccount.loginAsync(username.text, password.text, false)
+                            : SessionAccount.loginAsync(voucher.text, voucher.text, true);
         task.then(function(result) {
             if (self.alive && self.isOpen)
                 self.attemptEnded(result);
@@ -84,7 +84,7 @@ Dialog {
         hasError = false;
         error = "";
         const self = dialog;
-        SessionController.loginAsync(code, code, true).then(function(result) {
+        SessionAccount.loginAsync(code, code, true).then(function(result) {
             if (self.alive && self.isOpen)
                 self.attemptEnded(result);
         });

@@ -64,56 +64,59 @@ private slots:
         LogCapture log;
 
         // Not on a zone network: the first network is out of range, the second joins.
-        QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
-        QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
-        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+        QVERIFY(QCoro::waitFor(c.wifiStep()->ensureWifiConnected()).success);
+        QCOMPARE(c.wifiStep()->currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
+        QVERIFY(c.monitor()->snapshot() && !c.monitor()->snapshot()->connected);
         // Nobody logged in and nobody to look up: nothing failed, so no warning.
-        QCOMPARE(c.apiWarning(), std::nullopt);
+        QCOMPARE(c.monitor()->apiWarning(), std::nullopt);
 
-        const CommandResult login = QCoro::waitFor(c.login(" VC-2041 ", "VC-2041", true));
+        const CommandResult login =
+            QCoro::waitFor(c.account()->login(" VC-2041 ", "VC-2041", true));
         QVERIFY(login.success);
         QCOMPARE(login.message, QStringLiteral("OK — VC-2041"));
         QVERIFY(sim.hasSession(QStringLiteral("VC-2041")));
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.snapshot()->source, QStringLiteral("rest"));
-        QCOMPARE(c.snapshot()->user, std::optional<QString>(QStringLiteral("VC-2041")));
-        QCOMPARE(c.snapshot()->profile, std::optional<QString>(QStringLiteral("hour")));
-        QCOMPARE(c.snapshot()->rateLimit, std::optional<QString>(QStringLiteral("2M/4M")));
-        QCOMPARE(c.snapshot()->limitUptime, std::optional<Duration>(1h));
-        QCOMPARE(c.snapshot()->expiresAt,
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->snapshot()->source, QStringLiteral("rest"));
+        QCOMPARE(c.monitor()->snapshot()->user, std::optional<QString>(QStringLiteral("VC-2041")));
+        QCOMPARE(c.monitor()->snapshot()->profile, std::optional<QString>(QStringLiteral("hour")));
+        QCOMPARE(c.monitor()->snapshot()->rateLimit,
+                 std::optional<QString>(QStringLiteral("2M/4M")));
+        QCOMPARE(c.monitor()->snapshot()->limitUptime, std::optional<Duration>(1h));
+        QCOMPARE(c.monitor()->snapshot()->expiresAt,
                  std::optional<QDateTime>(QDateTime(QDate(2030, 1, 15), QTime(10, 30))));
-        QVERIFY(!c.apiWarning());
-        QCOMPARE(c.voucher(), QStringLiteral("VC-2041"));
+        QVERIFY(!c.monitor()->apiWarning());
+        QCOMPARE(c.account()->voucher(), QStringLiteral("VC-2041"));
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-2041"));
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
 
         sim.advance(1800s);
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.snapshot()->usagePercent(), std::optional<double>(50.0));
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.monitor()->snapshot()->usagePercent(), std::optional<double>(50.0));
         QCOMPARE(stack.alerts.titles, QStringList{kHalf});
         QCOMPARE(stack.alerts.bodies.last(), QStringLiteral("Il vous reste 00:30:00 — VC-2041"));
 
         sim.advance(1500s);
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.snapshot()->sessionTimeLeft, std::optional<Duration>(300s));
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.monitor()->snapshot()->sessionTimeLeft, std::optional<Duration>(300s));
         QCOMPARE(stack.alerts.titles, (QStringList{kHalf, kExpiry}));
 
         // The router's API answers its login with garbage: the figures come from the status
         // page, with a warning, and the exchange log that reaches the debug log names no
         // voucher.
         sim.setApiFault(HotspotSim::ApiFault::HugeWord, HotspotSim::ApiFaultAt::LoginReply);
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.snapshot()->source, QStringLiteral("html"));
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.apiWarning(), std::optional<QString>(QStringLiteral("rest_timeout")));
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.monitor()->snapshot()->source, QStringLiteral("html"));
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->apiWarning(), std::optional<QString>(QStringLiteral("rest_timeout")));
         QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
         sim.setApiFault(HotspotSim::ApiFault::None);
 
-        QCOMPARE(QCoro::waitFor(c.logout()).message, QStringLiteral("Déconnecté du hotspot"));
+        QCOMPARE(QCoro::waitFor(c.account()->logout()).message,
+                 QStringLiteral("Déconnecté du hotspot"));
         QVERIFY(!sim.hasSession(QStringLiteral("VC-2041")));
-        QCOMPARE(c.voucher(), QString());
+        QCOMPARE(c.account()->voucher(), QString());
         QCOMPARE(stack.storage->voucher(), QString());
-        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+        QVERIFY(c.monitor()->snapshot() && !c.monitor()->snapshot()->connected);
 
         // Probing was switched off once, before anything else ran.
         const QList<QStringList> calls = netsh.calls();
@@ -159,9 +162,9 @@ private slots:
         QVERIFY(sim.openSession(QStringLiteral("member")));
         sim.advance(1800s);
 
-        QCoro::waitFor(stack.controller->refresh());
+        QCoro::waitFor(stack.controller->monitor()->refresh());
 
-        const auto& snapshot = stack.controller->snapshot();
+        const auto& snapshot = stack.controller->monitor()->snapshot();
         QCOMPARE(snapshot->profile, std::optional<QString>(QStringLiteral("default")));
         QCOMPARE(snapshot->sessionTimeLeft, std::optional<Duration>(1800s));
         QCOMPARE(stack.alerts.titles, titles);
@@ -178,18 +181,18 @@ private slots:
         QVERIFY(sim.openSession(QStringLiteral("VC-2041")));
 
         Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
-        QCoro::waitFor(c.refresh()); // learns the user from the status page
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.voucher(), QStringLiteral("VC-2041"));
+        QCoro::waitFor(c.monitor()->refresh()); // learns the user from the status page
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.account()->voucher(), QStringLiteral("VC-2041"));
 
         sim.endSession(QStringLiteral("VC-2041"));
-        QCoro::waitFor(c.refresh());
-        QVERIFY(!c.snapshot()->connected);
-        QVERIFY(!c.voucherExpired()); // not yet past the date
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(!c.monitor()->snapshot()->connected);
+        QVERIFY(!c.account()->voucherExpired()); // not yet past the date
 
         Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 30)); });
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.voucherExpired()); // the expiry instant itself counts as expired
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.account()->voucherExpired()); // the expiry instant itself counts as expired
     }
 
     // The remembered voucher is not the session's user (the session was started with
@@ -209,14 +212,14 @@ private slots:
         SessionController& c = *stack.controller;
         QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
 
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.snapshot()->source, QStringLiteral("rest"));
-        QCOMPARE(c.voucher(), QStringLiteral("VC-7777"));
-        QVERIFY(!c.isVoucher());
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->snapshot()->source, QStringLiteral("rest"));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("VC-7777"));
+        QVERIFY(!c.account()->isVoucher());
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-7777"));
         QVERIFY(!stack.storage->isVoucher());
-        QVERIFY(!c.apiWarning());
+        QVERIFY(!c.monitor()->apiWarning());
     }
 
     // Codes and passwords log a customer in by themselves: whatever the debug log says of a
@@ -233,19 +236,20 @@ private slots:
         SessionController& c = *stack.controller;
         LogCapture log;
 
-        QVERIFY(QCoro::waitFor(c.login("rindra", "mot-de-passe-9", false)).success);
-        QCOMPARE(QCoro::waitFor(c.logout()).message, QStringLiteral("Déconnecté du hotspot"));
-        QVERIFY(QCoro::waitFor(c.login("VC-2041", "VC-2041", true)).success);
-        QCoro::waitFor(c.refresh());
+        QVERIFY(QCoro::waitFor(c.account()->login("rindra", "mot-de-passe-9", false)).success);
+        QCOMPARE(QCoro::waitFor(c.account()->logout()).message,
+                 QStringLiteral("Déconnecté du hotspot"));
+        QVERIFY(QCoro::waitFor(c.account()->login("VC-2041", "VC-2041", true)).success);
+        QCoro::waitFor(c.monitor()->refresh());
         // The session now runs under another code: found by this computer's address.
         sim.endSession(QStringLiteral("VC-2041"));
         QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.voucher(), QStringLiteral("VC-7777"));
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.account()->voucher(), QStringLiteral("VC-7777"));
         QVERIFY(log.contains(QStringLiteral("nom mémorisé remplacé")));
         // A refused API login and a failing status page say what failed, still without them.
         sim.setApiFault(HotspotSim::ApiFault::HugeWord, HotspotSim::ApiFaultAt::LoginReply);
-        QCoro::waitFor(c.refresh());
+        QCoro::waitFor(c.monitor()->refresh());
         sim.setApiFault(HotspotSim::ApiFault::None);
         QVERIFY(log.contains(QStringLiteral("RouterosApiClient — échec ")));
 
@@ -269,26 +273,27 @@ private slots:
         sim.advance(600s);
         const QDateTime readAt(QDate(2030, 1, 15), QTime(12, 3));
         Clock::setNowFunction([readAt] { return readAt; });
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt));
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->lastReadAt(), std::optional<QDateTime>(readAt));
 
         sim.setApiRefused(true);
         sim.setWebRefused(true);
         Clock::setNowFunction([readAt] { return readAt.addSecs(60); });
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.routerUnreachable());
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(600s));
-        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt));
-        QVERIFY(!c.error());
-        QCOMPARE(c.apiWarning(), std::optional<QString>(QStringLiteral("rest_api_refused")));
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.monitor()->routerUnreachable());
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->snapshot()->uptime, std::optional<Duration>(600s));
+        QCOMPARE(c.monitor()->lastReadAt(), std::optional<QDateTime>(readAt));
+        QVERIFY(!c.monitor()->error());
+        QCOMPARE(c.monitor()->apiWarning(),
+                 std::optional<QString>(QStringLiteral("rest_api_refused")));
 
         sim.setApiRefused(false);
         sim.setWebRefused(false);
-        QCoro::waitFor(c.refresh());
-        QVERIFY(!c.routerUnreachable());
-        QCOMPARE(c.lastReadAt(), std::optional<QDateTime>(readAt.addSecs(60)));
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(!c.monitor()->routerUnreachable());
+        QCOMPARE(c.monitor()->lastReadAt(), std::optional<QDateTime>(readAt.addSecs(60)));
     }
 
     // The router removes a session the moment its voucher runs out, so no reading shows the
@@ -321,22 +326,24 @@ private slots:
         zone.networks.clear();
         ControllerStack stack(zone);
         SessionController& c = *stack.controller;
-        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true))
+        QVERIFY(QCoro::waitFor(
+                    c.account()->login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true))
                     .success);
 
         sim.advance(seconds(660 - lastLeft));
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.snapshot()->connected);
-        QCOMPARE(c.snapshot()->sessionTimeLeft, std::optional<Duration>(seconds(lastLeft)));
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.monitor()->snapshot()->connected);
+        QCOMPARE(c.monitor()->snapshot()->sessionTimeLeft,
+                 std::optional<Duration>(seconds(lastLeft)));
         QVERIFY(!stack.alerts.titles.contains(kUsedUp));
 
         if (!byRouter)
             sim.endSession(QStringLiteral("VC-0011"));
         sim.advance(seconds(gap));
         QVERIFY(!sim.hasSession(QStringLiteral("VC-0011")));
-        QCoro::waitFor(c.refresh());
-        QVERIFY(!c.snapshot()->connected);
-        QCOMPARE(c.voucherExpired(), usedUp);
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(!c.monitor()->snapshot()->connected);
+        QCOMPARE(c.account()->voucherExpired(), usedUp);
         QCOMPARE(stack.alerts.titles.count(kUsedUp), usedUp ? 1 : 0);
         if (usedUp)
             QCOMPARE(stack.alerts.bodies.last(),
@@ -344,15 +351,15 @@ private slots:
 
         // The next reading changes neither; a login with the same code is refused for its
         // uptime and keeps the expired state.
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.voucherExpired(), usedUp);
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.account()->voucherExpired(), usedUp);
         QCOMPARE(stack.alerts.titles.count(kUsedUp), usedUp ? 1 : 0);
         if (!usedUp)
             return;
-        const CommandResult again =
-            QCoro::waitFor(c.login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true));
+        const CommandResult again = QCoro::waitFor(
+            c.account()->login(QStringLiteral("VC-0011"), QStringLiteral("VC-0011"), true));
         QCOMPARE(again.key, QStringLiteral("login_uptime_limit"));
-        QVERIFY(c.voucherExpired());
+        QVERIFY(c.account()->voucherExpired());
     }
 
     // Data runs out the same way: the last reading had less left than the traffic seen
@@ -370,19 +377,20 @@ private slots:
         zone.networks.clear();
         ControllerStack stack(zone);
         SessionController& c = *stack.controller;
-        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-DATA"), QStringLiteral("VC-DATA"), true))
+        QVERIFY(QCoro::waitFor(
+                    c.account()->login(QStringLiteral("VC-DATA"), QStringLiteral("VC-DATA"), true))
                     .success);
         for (int reading = 0; reading < 2; ++reading) {
             QVERIFY(sim.addTraffic(QStringLiteral("VC-DATA"), 400'000, 3'600'000));
             sim.advance(15s);
-            QCoro::waitFor(c.refresh());
-            QVERIFY(c.snapshot()->connected);
+            QCoro::waitFor(c.monitor()->refresh());
+            QVERIFY(c.monitor()->snapshot()->connected);
         }
         QVERIFY(sim.addTraffic(QStringLiteral("VC-DATA"), 0, 2'000'000)); // the router ends it
         QVERIFY(!sim.hasSession(QStringLiteral("VC-DATA")));
         sim.advance(15s);
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.voucherExpired());
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.account()->voucherExpired());
         QCOMPARE(stack.alerts.titles.count(kUsedUp), 1);
     }
 
@@ -434,17 +442,17 @@ private slots:
         ControllerStack stack(zone);
         SessionController& c = *stack.controller;
 
-        const CommandResult result = QCoro::waitFor(c.login(user, password, isVoucher));
+        const CommandResult result = QCoro::waitFor(c.account()->login(user, password, isVoucher));
         QVERIFY(!result.success);
         QCOMPARE(result.key, key);
         QCOMPARE(result.message, AppLocalizations::translate(QStringLiteral("fr"), key));
-        QCOMPARE(c.voucherExpired(), expired);
+        QCOMPARE(c.account()->voucherExpired(), expired);
         // The expired state has a reading to stand on (before any other, one is taken), and
         // holds at the next one.
-        QCOMPARE(c.snapshot().has_value(), expired);
-        QCoro::waitFor(c.refresh());
-        QCOMPARE(c.voucherExpired(), expired);
-        QCOMPARE(c.voucher(), QString());
+        QCOMPARE(c.monitor()->snapshot().has_value(), expired);
+        QCoro::waitFor(c.monitor()->refresh());
+        QCOMPARE(c.account()->voucherExpired(), expired);
+        QCOMPARE(c.account()->voucher(), QString());
     }
 
     // The expiry remembered for one account is not another's: a member or a new voucher
@@ -467,20 +475,22 @@ private slots:
         ControllerStack stack(zone);
         SessionController& c = *stack.controller;
         Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
-        QVERIFY(QCoro::waitFor(c.login(QStringLiteral("VC-2041"), QStringLiteral("VC-2041"), true))
+        QVERIFY(QCoro::waitFor(
+                    c.account()->login(QStringLiteral("VC-2041"), QStringLiteral("VC-2041"), true))
                     .success);
         sim.endSession(QStringLiteral("VC-2041"));
         Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 31)); });
-        QCoro::waitFor(c.refresh());
-        QVERIFY(c.voucherExpired());
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(c.account()->voucherExpired());
 
-        QVERIFY(QCoro::waitFor(c.login(next, QStringLiteral("VC-NEW"), isVoucher)).success);
-        QVERIFY(!c.voucherExpired());
-        QVERIFY(!c.snapshot()->expiresAt);
+        QVERIFY(
+            QCoro::waitFor(c.account()->login(next, QStringLiteral("VC-NEW"), isVoucher)).success);
+        QVERIFY(!c.account()->voucherExpired());
+        QVERIFY(!c.monitor()->snapshot()->expiresAt);
         sim.endSession(next);
-        QCoro::waitFor(c.refresh());
-        QVERIFY(!c.snapshot()->connected);
-        QVERIFY(!c.voucherExpired());
+        QCoro::waitFor(c.monitor()->refresh());
+        QVERIFY(!c.monitor()->snapshot()->connected);
+        QVERIFY(!c.account()->voucherExpired());
     }
 };
 

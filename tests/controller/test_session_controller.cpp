@@ -32,7 +32,7 @@ QString routerosSeconds(int s) {
 }
 
 void refresh(SessionController& c) {
-    QCoro::waitFor(c.refresh());
+    QCoro::waitFor(c.monitor()->refresh());
 }
 
 // A Wi-Fi service whose every attempt ends with `result`; its SSID, when one is set, comes
@@ -71,17 +71,17 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         const SessionController& c = *stack.controller;
-        QCOMPARE(c.locale(), QStringLiteral("fr"));
-        QCOMPARE(c.voucher(), QString());
-        QVERIFY(!c.isVoucher());
-        QVERIFY(c.pinnedNotification());
-        QVERIFY(!c.floatingWidget());
-        QCOMPARE(c.currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
-        QCOMPARE(int(c.apiTarget().port), 8728);
-        QVERIFY(!c.snapshot());
-        QVERIFY(!c.loading());
-        QVERIFY(!c.error());
-        QCOMPARE(c.text(QStringLiteral("cancel")), QStringLiteral("Annuler"));
+        QCOMPARE(c.settings()->locale(), QStringLiteral("fr"));
+        QCOMPARE(c.account()->voucher(), QString());
+        QVERIFY(!c.account()->isVoucher());
+        QVERIFY(c.settings()->pinnedNotification());
+        QVERIFY(!c.settings()->floatingWidget());
+        QCOMPARE(c.wifiStep()->currentSsid(), QStringLiteral("Vorla-WifiZone-0305550199"));
+        QCOMPARE(int(c.settings()->apiTarget().port), 8728);
+        QVERIFY(!c.monitor()->snapshot());
+        QVERIFY(!c.monitor()->loading());
+        QVERIFY(!c.monitor()->error());
+        QCOMPARE(c.settings()->text(QStringLiteral("cancel")), QStringLiteral("Annuler"));
     }
 
     // A text that names no TCP port is refused (the screen says so) and 8728 is used: a
@@ -109,9 +109,9 @@ private slots:
         ZoneConfig zone = localZone(QStringLiteral("127.0.0.1:1"));
         zone.apiPort = text;
         ControllerStack stack(zone);
-        QCOMPARE(int(stack.controller->apiTarget().port), port);
-        QCOMPARE(stack.controller->apiPortRefused(), refused);
-        QCOMPARE(stack.controller->apiPort(), text); // shown as the zone gives it
+        QCOMPARE(int(stack.controller->settings()->apiTarget().port), port);
+        QCOMPARE(stack.controller->settings()->apiPortRefused(), refused);
+        QCOMPARE(stack.controller->settings()->apiPort(), text); // shown as the zone gives it
     }
 
     void connectWithoutCredentialsSendsNothing_data() {
@@ -128,7 +128,7 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         const CommandResult result =
-            QCoro::waitFor(stack.controller->login(username, password, false));
+            QCoro::waitFor(stack.controller->account()->login(username, password, false));
         QVERIFY(!result.success);
         QCOMPARE(result.message, QStringLiteral("Saisissez un identifiant et un mot de passe."));
         QCOMPARE(portal.loginPosts, 0);
@@ -140,20 +140,28 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-ABC"));
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        NotificationCounter notified(&c);
+        NotificationCounter account(c.account());
+        NotificationCounter monitor(c.monitor());
+        QSignalSpy succeeded(c.account(), &SessionAccount::loginSucceeded);
 
-        const CommandResult result = QCoro::waitFor(c.login("  vc-abc  ", "  pw ", true));
+        const CommandResult result =
+            QCoro::waitFor(c.account()->login("  vc-abc  ", "  pw ", true));
 
         QVERIFY(result.success);
         QCOMPARE(result.message, QStringLiteral("OK — vc-abc"));
         QVERIFY(portal.lastLoginBody.startsWith("username=vc-abc&"));
-        QCOMPARE(c.voucher(), QStringLiteral("VC-ABC"));
-        QCOMPARE(c.isVoucher(), std::optional<bool>(true));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("VC-ABC"));
+        QCOMPARE(c.account()->isVoucher(), std::optional<bool>(true));
         QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-ABC"));
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(true));
-        QVERIFY(c.snapshot() && c.snapshot()->connected); // the closing refresh ran
-        for (const char* property : {"voucher", "isVoucher", "snapshot", "hasSnapshot"})
-            QCOMPARE(notified.count(property), 1);
+        QVERIFY(c.monitor()->snapshot() &&
+                c.monitor()->snapshot()->connected); // the closing refresh ran
+        for (const char* property : {"voucher", "isVoucher"})
+            QCOMPARE(account.count(property), 1);
+        for (const char* property : {"snapshot", "hasSnapshot"})
+            QCOMPARE(monitor.count(property), 1);
+        QCOMPARE(succeeded.size(), 1);
+        QCOMPARE(succeeded[0], (QVariantList{QStringLiteral("VC-ABC"), true}));
     }
 
     // What QML reads: absent figures are undefined, durations are seconds.
@@ -162,10 +170,10 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("10m", "50m", "alice"));
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        QVERIFY(!c.property("hasSnapshot").toBool());
+        QVERIFY(!c.monitor()->property("hasSnapshot").toBool());
         refresh(c);
-        QVERIFY(c.property("hasSnapshot").toBool());
-        const SessionSnapshot snapshot = c.property("snapshot").value<SessionSnapshot>();
+        QVERIFY(c.monitor()->property("hasSnapshot").toBool());
+        const SessionSnapshot snapshot = c.monitor()->property("snapshot").value<SessionSnapshot>();
         auto field = [&snapshot](const char* name) {
             const QMetaObject& meta = SessionSnapshot::staticMetaObject;
             return meta.property(meta.indexOfProperty(name)).readOnGadget(&snapshot);
@@ -179,23 +187,44 @@ private slots:
         QCOMPARE(field("bytesIn").toLongLong(), 1024LL * 1024);
         QVERIFY(!field("profile").isValid());
         QVERIFY(!field("expiresAt").isValid());
-        QVERIFY(!c.property("isVoucher").isValid());
-        QVERIFY(!c.property("error").isValid());
+        QVERIFY(!c.account()->property("isVoucher").isValid());
+        QVERIFY(!c.monitor()->property("error").isValid());
     }
 
     void failedLoginChangesNothing() {
         ScriptedPortal portal; // no session ever shows on the status page
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        NotificationCounter notified(&c);
-        const CommandResult result = QCoro::waitFor(c.login("alice", "wrong", false));
+        NotificationCounter account(c.account());
+        NotificationCounter monitor(c.monitor());
+        QSignalSpy refused(c.account(), &SessionAccount::loginRefused);
+        const CommandResult result = QCoro::waitFor(c.account()->login("alice", "wrong", false));
         QVERIFY(!result.success);
         QCOMPARE(result.message,
                  QStringLiteral("Connexion refusée. Vérifiez le code ou l'identifiant "
                                 "saisi, puis réessayez."));
-        QCOMPARE(c.voucher(), QString());
-        QVERIFY(!c.isVoucher());
-        QCOMPARE(notified.notified(), QStringList());
+        QCOMPARE(c.account()->voucher(), QString());
+        QVERIFY(!c.account()->isVoucher());
+        QCOMPARE(account.notified(), QStringList());
+        QCOMPARE(monitor.notified(), QStringList());
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0][0].toString(), result.key);
+    }
+
+    // The program may end while a login waits for the hotspot: the login then finishes
+    // without its controller, and nothing of the gone account is written.
+    void aLoginOutlivesItsController() {
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-1"), /*hold=*/true);
+        auto login = stack.controller->account()->login("VC-1", "VC-1", true);
+        QTRY_COMPARE(portal.heldCount(), 1);
+        stack.controller.reset();
+        portal.releaseHeld();
+        const CommandResult result = QCoro::waitFor(std::move(login));
+        QVERIFY(result.success);
+        QCOMPARE(stack.storage->voucher(), QString());
+        QCOMPARE(portal.statusRequests, 1);
     }
 
     void disconnectOutcomes() {
@@ -203,29 +232,33 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
-        QCoro::waitFor(c.login("alice", "pw", false));
-        QCOMPARE(c.voucher(), QStringLiteral("alice"));
+        QCoro::waitFor(c.account()->login("alice", "pw", false));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("alice"));
 
         // The hotspot still shows the session: nothing changes, not even the store.
         portal.logoutEndsSession = false;
-        const CommandResult failed = QCoro::waitFor(c.logout());
+        const CommandResult failed = QCoro::waitFor(c.account()->logout());
         QVERIFY(!failed.success);
         QCOMPARE(failed.message,
                  QStringLiteral("La déconnexion a échoué. Réessayez dans quelques instants."));
-        QCOMPARE(c.voucher(), QStringLiteral("alice"));
-        QCOMPARE(c.isVoucher(), std::optional<bool>(false));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("alice"));
+        QCOMPARE(c.account()->isVoucher(), std::optional<bool>(false));
         QCOMPARE(stack.storage->voucher(), QStringLiteral("alice"));
         QCOMPARE(stack.storage->isVoucher(), std::optional<bool>(false));
 
         portal.logoutEndsSession = true;
-        const CommandResult done = QCoro::waitFor(c.logout());
+        QSignalSpy loggedOut(c.account(), &SessionAccount::loggedOut);
+        QSignalSpy ended(c.monitor(), &SessionMonitor::sessionEnded);
+        const CommandResult done = QCoro::waitFor(c.account()->logout());
+        QCOMPARE(loggedOut.size(), 1);
+        QCOMPARE(ended.size(), 0); // a logout is no end the session met by itself
         QVERIFY(done.success);
         QCOMPARE(done.message, QStringLiteral("Déconnecté du hotspot"));
-        QCOMPARE(c.voucher(), QString());
-        QVERIFY(!c.isVoucher());
+        QCOMPARE(c.account()->voucher(), QString());
+        QVERIFY(!c.account()->isVoucher());
         QCOMPARE(stack.storage->voucher(), QString());
         QVERIFY(!stack.storage->isVoucher());
-        QVERIFY(c.snapshot() && !c.snapshot()->connected);
+        QVERIFY(c.monitor()->snapshot() && !c.monitor()->snapshot()->connected);
     }
 
     // A logout runs to its end once: while it is sent and verified the controller says so,
@@ -235,27 +268,27 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
-        QVERIFY(QCoro::waitFor(c.login("alice", "pw", false)).success);
-        QSignalSpy changes(&c, &SessionController::loggingOutChanged);
+        QVERIFY(QCoro::waitFor(c.account()->login("alice", "pw", false)).success);
+        QSignalSpy changes(c.account(), &SessionAccount::loggingOutChanged);
 
         // The logout's look at the page, held; the page shows no session from then on.
         portal.logoutEndsSession = false;
         portal.queueStatus(QByteArray(), /*hold=*/true);
-        auto first = c.logout();
-        QVERIFY(c.loggingOut());
+        auto first = c.account()->logout();
+        QVERIFY(c.account()->loggingOut());
         QTRY_COMPARE(portal.heldCount(), 1);
-        const CommandResult second = QCoro::waitFor(c.logout());
+        const CommandResult second = QCoro::waitFor(c.account()->logout());
         QVERIFY(!second.success);
         QCOMPARE(second.key, QStringLiteral("logout_running"));
-        QVERIFY(c.loggingOut());
+        QVERIFY(c.account()->loggingOut());
 
         portal.releaseHeld();
         QVERIFY(QCoro::waitFor(std::move(first)).success);
         QCOMPARE(portal.logoutRequests, 1);
-        QVERIFY(!c.loggingOut());
+        QVERIFY(!c.account()->loggingOut());
         QCOMPARE(changes.size(), 2);
         // Over, a logout may be asked again.
-        QVERIFY(QCoro::waitFor(c.logout()).key != QStringLiteral("logout_running"));
+        QVERIFY(QCoro::waitFor(c.account()->logout()).key != QStringLiteral("logout_running"));
     }
 
     void frozenTimeLeftIsDropped() {
@@ -270,14 +303,14 @@ private slots:
         for (const auto& [uptime, left] : readings) {
             portal.queueStatus(ScriptedPortal::page(uptime, left));
             refresh(c);
-            seen.append(c.snapshot()->sessionTimeLeft);
-            frozen.append(c.snapshot()->timeLeftFrozen);
+            seen.append(c.monitor()->snapshot()->sessionTimeLeft);
+            frozen.append(c.monitor()->snapshot()->timeLeftFrozen);
         }
         QCOMPARE(seen[0], std::optional<Duration>(50min));
         QVERIFY(!seen[1]); // same time left while the uptime moved on
         // ... and the reading says so: a limit whose figure is unknown, not no limit.
         QCOMPARE(frozen, (QList<bool>{false, true, false, false}));
-        QVERIFY(!c.snapshot()->timeUnlimited());
+        QVERIFY(!c.monitor()->snapshot()->timeUnlimited());
         QCOMPARE(seen[2], std::optional<Duration>(49min + 30s));
         QCOMPARE(seen[3], std::optional<Duration>(49min + 30s)); // nothing moved: not frozen
         QCOMPARE(log.count("SessionController: session-time-left figé (0:50:00.000000), ignoré"),
@@ -329,6 +362,36 @@ private slots:
         QCOMPARE(stack.alerts.titles, titles);
     }
 
+    // How a session that was read went: used up at its limit, or gone with time left.
+    void sessionEndIsTold_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QVariant>("how"); // none: no end told
+        QTest::newRow("ran out") << 10 << QVariant::fromValue(SessionMonitor::SessionEnd::RanOut);
+        QTest::newRow("dropped") << 1200
+                                 << QVariant::fromValue(SessionMonitor::SessionEnd::Dropped);
+    }
+    void sessionEndIsTold() {
+        QFETCH(int, left);
+        QFETCH(QVariant, how);
+        ScriptedPortal portal;
+        ControllerStack stack(localZone(portal.gateway()));
+        SessionMonitor* monitor = stack.controller->monitor();
+        QSignalSpy taken(monitor, &SessionMonitor::readingTaken);
+        QSignalSpy ended(monitor, &SessionMonitor::sessionEnded);
+        portal.queueStatus(ScriptedPortal::page("10m", routerosSeconds(left), "VC-9"));
+        portal.queueStatus(QByteArray());
+        portal.queueStatus(QByteArray());
+        for (int i = 0; i < 3; ++i)
+            QCoro::waitFor(monitor->refresh());
+        QCOMPARE(taken.size(), 3);
+        QVERIFY(taken[0][0].value<SessionSnapshot>().connected);
+        QCOMPARE(ended.size(), 1); // once: the next reading without it tells nothing more
+        QCOMPARE(ended[0][0], how);
+        QCOMPARE(*ended[0][1].value<SessionSnapshot>().user, QStringLiteral("VC-9"));
+        QCOMPARE(stack.controller->account()->voucherExpired(),
+                 how.value<SessionMonitor::SessionEnd>() == SessionMonitor::SessionEnd::RanOut);
+    }
+
     void alertBodies() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
@@ -346,19 +409,20 @@ private slots:
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "older"), /*hold=*/true);
         portal.queueStatus(ScriptedPortal::page("2m", "58m", "newer"));
-        auto older = c.refresh();
+        auto older = c.monitor()->refresh();
         QTRY_COMPARE(portal.heldCount(), 1);
-        auto newer = c.refresh();
+        auto newer = c.monitor()->refresh();
         QCOMPARE(portal.statusRequests, 1);
-        QVERIFY(c.loading());
+        QVERIFY(c.monitor()->loading());
 
         portal.releaseHeld();
         QCoro::waitFor(std::move(newer));
         QCOMPARE(portal.statusRequests, 2);
-        QCOMPARE(*c.snapshot()->user, QStringLiteral("newer"));
-        QCOMPARE(c.voucher(), QStringLiteral("older")); // learned by the first, kept after
-        QVERIFY(!c.loading());
-        QVERIFY(!c.isRefreshing());
+        QCOMPARE(*c.monitor()->snapshot()->user, QStringLiteral("newer"));
+        QCOMPARE(c.account()->voucher(),
+                 QStringLiteral("older")); // learned by the first, kept after
+        QVERIFY(!c.monitor()->loading());
+        QVERIFY(!c.monitor()->isRefreshing());
     }
 
     // While polling, a session about to run out is read again just after its time is up,
@@ -367,22 +431,22 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        c.pollInterval = 1h;
-        c.endCheckDelay = 5ms;
+        c.monitor()->pollInterval = 1h;
+        c.monitor()->endCheckDelay = 5ms;
         // (A router shows 0 s only for an instant; any time left waits as long on top.)
         portal.queueStatus(ScriptedPortal::page("11m", "00:00:00", "VC-1"));
         refresh(c);
         QTest::qWait(100);
         QCOMPARE(portal.statusRequests, 1);
 
-        c.startPolling();
+        c.monitor()->startPolling();
         portal.queueStatus(ScriptedPortal::page("11m", "00:00:00", "VC-1"));
         portal.queueStatus(QByteArray()); // the router removed the session
         refresh(c);
         QTRY_COMPARE(portal.statusRequests, 3);
-        QTRY_VERIFY(c.voucherExpired());
+        QTRY_VERIFY(c.account()->voucherExpired());
         QCOMPARE(stack.alerts.titles.count(QStringLiteral("Temps de connexion épuisé")), 1);
-        c.stopPolling();
+        c.monitor()->stopPolling();
     }
 
     // Ticks that come while a slow refresh runs are dropped, not queued behind it.
@@ -392,17 +456,17 @@ private slots:
         SessionController& c = *stack.controller;
         LogCapture log;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"), /*hold=*/true);
-        c.pollInterval = 5ms;
-        c.startPolling();
+        c.monitor()->pollInterval = 5ms;
+        c.monitor()->startPolling();
         QTRY_COMPARE(portal.heldCount(), 1);
         QTRY_VERIFY(log.count("SessionController: refresh en cours, tick ignoré") >= 3);
-        c.stopPolling();
+        c.monitor()->stopPolling();
         QCOMPARE(portal.statusRequests, 1);
 
         portal.releaseHeld();
-        QTRY_VERIFY(!c.isRefreshing());
+        QTRY_VERIFY(!c.monitor()->isRefreshing());
         QCOMPARE(portal.statusRequests, 1);
-        QCOMPARE(*c.snapshot()->user, QStringLiteral("alice"));
+        QCOMPARE(*c.monitor()->snapshot()->user, QStringLiteral("alice"));
     }
 
     // A poll tick held open while connect runs: connect's outcome is its own login and its
@@ -413,20 +477,20 @@ private slots:
         SessionController& c = *stack.controller;
         portal.queueStatus(QByteArray(), /*hold=*/true); // the tick: before the login
         portal.queueStatus(ScriptedPortal::page("0s", "1h", "VC-4821"));
-        c.pollInterval = 5ms;
-        c.startPolling();
+        c.monitor()->pollInterval = 5ms;
+        c.monitor()->startPolling();
         QTRY_COMPARE(portal.heldCount(), 1);
-        c.stopPolling();
+        c.monitor()->stopPolling();
 
-        auto connecting = c.login("VC-4821", "VC-4821", true);
+        auto connecting = c.account()->login("VC-4821", "VC-4821", true);
         QTRY_COMPARE(portal.statusRequests, 2); // the login saw its session
         portal.releaseHeld();
         const CommandResult result = QCoro::waitFor(std::move(connecting));
         QVERIFY(result.success);
         QCOMPARE(result.message, QStringLiteral("OK — VC-4821"));
-        QVERIFY(c.snapshot()->connected);
+        QVERIFY(c.monitor()->snapshot()->connected);
         QCOMPARE(portal.statusRequests, 3);
-        QVERIFY(!c.loading());
+        QVERIFY(!c.monitor()->loading());
     }
 
     void refreshErrorIsShownAndLogged() {
@@ -440,13 +504,14 @@ private slots:
         SessionController& c = *stack.controller;
         LogCapture log;
         portal.queueStatus(ScriptedPortal::page("2m", "58m", "bob"));
-        QCoro::waitFor(c.refresh()); // learns "bob" but cannot save him
-        QCOMPARE(c.error(), std::optional<QString>(QStringLiteral(
-                                "Impossible de récupérer les informations pour le moment. "
-                                "Vérifiez votre connexion wifi, puis réessayez.")));
-        QCOMPARE(c.voucher(), QStringLiteral("bob"));
-        QCOMPARE(c.snapshot()->uptime, std::optional<Duration>(2min));
-        QVERIFY(!c.loading());
+        QCoro::waitFor(c.monitor()->refresh()); // learns "bob" but cannot save him
+        QCOMPARE(c.monitor()->error(),
+                 std::optional<QString>(
+                     QStringLiteral("Impossible de récupérer les informations pour le moment. "
+                                    "Vérifiez votre connexion wifi, puis réessayez.")));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("bob"));
+        QCOMPARE(c.monitor()->snapshot()->uptime, std::optional<Duration>(2min));
+        QVERIFY(!c.monitor()->loading());
         QCOMPARE(log.count("SessionController.refresh error: "), 1);
     }
 
@@ -457,26 +522,26 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
-        QVERIFY(QCoro::waitFor(c.login("alice", "pw", false)).success);
+        QVERIFY(QCoro::waitFor(c.account()->login("alice", "pw", false)).success);
 
         portal.shutDownAfterLogout = true;
-        const CommandResult result = QCoro::waitFor(c.logout());
+        const CommandResult result = QCoro::waitFor(c.account()->logout());
         QVERIFY(!result.success);
         QCOMPARE(result.message,
                  QStringLiteral("La déconnexion n'a pas pu être vérifiée : le hotspot ne répond "
                                 "pas. Réessayez dans quelques instants."));
         QCOMPARE(portal.logoutRequests, 1);
-        QCOMPARE(c.voucher(), QStringLiteral("alice"));
+        QCOMPARE(c.account()->voucher(), QStringLiteral("alice"));
         QCOMPARE(stack.storage->voucher(), QStringLiteral("alice"));
-        QVERIFY(c.snapshot()->connected);
+        QVERIFY(c.monitor()->snapshot()->connected);
     }
 
     void ensureWifiWithoutNetworksDoesNothing() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
-        QVERIFY(QCoro::waitFor(stack.controller->ensureWifiConnected()).success);
+        QVERIFY(QCoro::waitFor(stack.controller->wifiStep()->ensureWifiConnected()).success);
         QCOMPARE(portal.statusRequests, 0);
-        QVERIFY(!stack.controller->snapshot());
+        QVERIFY(!stack.controller->monitor()->snapshot());
     }
 
     // Where Wi-Fi cannot be managed the attempt says so through wifiNotice and the
@@ -491,10 +556,11 @@ private slots:
                             stack.storage.get(), &wifi, zone);
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"));
 
-        QVERIFY(QCoro::waitFor(c.ensureWifiConnected()).success);
+        QVERIFY(QCoro::waitFor(c.wifiStep()->ensureWifiConnected()).success);
         QCOMPARE(portal.statusRequests, 1);
-        QVERIFY(c.snapshot() && c.snapshot()->connected);
-        QCOMPARE(c.property("wifiNotice").toString(), c.text(QStringLiteral("wifi_unmanaged")));
+        QVERIFY(c.monitor()->snapshot() && c.monitor()->snapshot()->connected);
+        QCOMPARE(c.wifiStep()->property("wifiNotice").toString(),
+                 c.settings()->text(QStringLiteral("wifi_unmanaged")));
     }
 
     // What each end of the Wi-Fi step gives the screen, and whether the session is read:
@@ -525,10 +591,10 @@ private slots:
         SessionController c(&stack.alerts, &stack.repository, &stack.login, &stack.api,
                             stack.storage.get(), &wifi, zone);
 
-        const CommandResult result = QCoro::waitFor(c.ensureWifiConnected());
+        const CommandResult result = QCoro::waitFor(c.wifiStep()->ensureWifiConnected());
         QCOMPARE(result.success, success);
         QCOMPARE(result.key, key);
-        QCOMPARE(result.message, shown ? c.text(key) : QString());
+        QCOMPARE(result.message, shown ? c.settings()->text(key) : QString());
         QCOMPARE(portal.statusRequests, refreshed ? 1 : 0);
     }
 
@@ -545,18 +611,18 @@ private slots:
         wifi.ssidGate.setSingleShot(true);
         SessionController c(&stack.alerts, &stack.repository, &stack.login, &stack.api,
                             stack.storage.get(), &wifi, zone);
-        const QString before = c.currentSsid();
+        const QString before = c.wifiStep()->currentSsid();
 
-        QCoro::Task<> refreshing = c.refresh();
-        QTRY_VERIFY(c.snapshot().has_value());
-        QCOMPARE(portal.statusRequests, 1);
-        QVERIFY(c.loading());
-        QCOMPARE(c.currentSsid(), before);
+        QCoro::Task<> refreshing = c.monitor()->refresh();
+        QTRY_COMPARE(portal.statusRequests, 1);
+        QVERIFY(c.monitor()->loading());
+        QCOMPARE(c.wifiStep()->currentSsid(), before);
 
         wifi.ssidGate.start(0);
         QCoro::waitFor(std::move(refreshing));
-        QVERIFY(!c.loading());
-        QCOMPARE(c.currentSsid(), QStringLiteral("vorla-zone"));
+        QVERIFY(!c.monitor()->loading());
+        QVERIFY(c.monitor()->snapshot() && c.monitor()->snapshot()->connected);
+        QCOMPARE(c.wifiStep()->currentSsid(), QStringLiteral("vorla-zone"));
     }
 
     void voucherExpiryWithoutAKnownDateStaysFalse() {
@@ -567,8 +633,8 @@ private slots:
         refresh(c); // learns and remembers alice
         portal.queueStatus(QByteArray());
         refresh(c);
-        QVERIFY(!c.snapshot()->connected);
-        QVERIFY(!c.voucherExpired());
+        QVERIFY(!c.monitor()->snapshot()->connected);
+        QVERIFY(!c.account()->voucherExpired());
     }
 
     void setLocaleIsReadableBeforeTheNotification() {
@@ -576,27 +642,28 @@ private slots:
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
         QStringList seenInNotification;
-        QObject::connect(&c, &SessionController::localeChanged, &c, [&] {
-            seenInNotification << c.text(QStringLiteral("cancel")) << stack.storage->locale();
+        QObject::connect(c.settings(), &AppSettings::localeChanged, &c, [&] {
+            seenInNotification << c.settings()->text(QStringLiteral("cancel"))
+                               << stack.storage->locale();
         });
-        auto task = c.setLocale(QStringLiteral("en"));
-        QCOMPARE(c.text(QStringLiteral("cancel")), QStringLiteral("Cancel"));
+        auto task = c.settings()->setLocale(QStringLiteral("en"));
+        QCOMPARE(c.settings()->text(QStringLiteral("cancel")), QStringLiteral("Cancel"));
         QCoro::waitFor(task);
         QCOMPARE(seenInNotification, (QStringList{"Cancel", "en"}));
-        QCOMPARE(c.locale(), QStringLiteral("en"));
+        QCOMPARE(c.settings()->locale(), QStringLiteral("en"));
     }
 
     void switchesAreSavedAndNotified() {
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        NotificationCounter notified(&c);
-        QCoro::waitFor(c.setPinnedNotification(false));
-        QCoro::waitFor(c.setFloatingWidget(true));
+        NotificationCounter notified(c.settings());
+        QCoro::waitFor(c.settings()->setPinnedNotification(false));
+        QCoro::waitFor(c.settings()->setFloatingWidget(true));
         // Setting a switch to the value it has tells nothing.
-        QCoro::waitFor(c.setFloatingWidget(true));
-        QVERIFY(!c.pinnedNotification());
-        QVERIFY(c.floatingWidget());
+        QCoro::waitFor(c.settings()->setFloatingWidget(true));
+        QVERIFY(!c.settings()->pinnedNotification());
+        QVERIFY(c.settings()->floatingWidget());
         QVERIFY(!stack.storage->pinnedNotification());
         QVERIFY(stack.storage->floatingWidget());
         QCOMPARE(notified.notified(), (QStringList{QStringLiteral("floatingWidget"),
@@ -609,16 +676,16 @@ private slots:
         portal.queueStatus(ScriptedPortal::page("1m", "59m"));
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        c.pollInterval = 20ms;
-        c.startPolling();
-        QVERIFY(!c.snapshot()); // no refresh at once
+        c.monitor()->pollInterval = 20ms;
+        c.monitor()->startPolling();
+        QVERIFY(!c.monitor()->snapshot()); // no refresh at once
         QTRY_VERIFY(portal.statusRequests >= 2);
-        c.stopPolling();
-        QVERIFY(!c.isPolling());
+        c.monitor()->stopPolling();
+        QVERIFY(!c.monitor()->isPolling());
         const int requests = portal.statusRequests;
         // Long enough that a poll still running would have ticked several times.
         EventLoopChecker loop(
-            std::chrono::duration_cast<std::chrono::milliseconds>(c.pollInterval));
+            std::chrono::duration_cast<std::chrono::milliseconds>(c.monitor()->pollInterval));
         QTRY_VERIFY(loop.ticks() >= 4);
         QVERIFY(portal.statusRequests <= requests + 1); // at most one already under way
     }

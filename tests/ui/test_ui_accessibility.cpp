@@ -298,7 +298,8 @@ private slots:
             const auto pinned =
                 named(tree, QStringLiteral("check box"), ui.tr("pinned_notification"));
             QVERIFY2(pinned, "the pinned-notification row is a check box named by its title");
-            QCOMPARE(hasState(*pinned, "checked"), ui.controller()->pinnedNotification());
+            QCOMPARE(hasState(*pinned, "checked"),
+                     ui.controller()->settings()->pinnedNotification());
             QVERIFY(named(tree, QStringLiteral("combo box"), ui.tr("language")));
             QVERIFY(named(tree, QStringLiteral("push button"), ui.tr("back")));
             QVERIFY(spoken(tree).contains(ui.tr("settings")));
@@ -356,9 +357,10 @@ private slots:
 
         QVERIFY(invoke(ui, QStringLiteral("Press"), ui.tr("settings")));
         QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
-        const bool pinned = ui.controller()->pinnedNotification();
+        const bool pinned = ui.controller()->settings()->pinnedNotification();
         QVERIFY(invoke(ui, QStringLiteral("Toggle"), ui.tr("pinned_notification")));
-        QVERIFY(ui.waitFor([&] { return ui.controller()->pinnedNotification() != pinned; }));
+        QVERIFY(ui.waitFor(
+            [&] { return ui.controller()->settings()->pinnedNotification() != pinned; }));
         QVERIFY(invoke(ui, QStringLiteral("Press"), ui.tr("back")));
         QVERIFY(ui.waitGone(QStringLiteral("settingsScreen")));
 
@@ -382,7 +384,7 @@ private slots:
         QVERIFY(told(ui.tr("connect_success")));
 
         // The router gone is an alert.
-        ui.controller()->stopPolling();
+        ui.controller()->monitor()->stopPolling();
         ui.sim.setApiRefused(true);
         ui.sim.setWebRefused(true);
         ui.refresh();

@@ -496,15 +496,15 @@ private slots:
         SessionController& c = *stack.controller;
         HomeView view;
         view.setController(&c);
-        QCoro::waitFor(c.refresh());
+        QCoro::waitFor(c.monitor()->refresh());
         QCOMPARE(view.stateBlock(), HomeView::StateBlock::Session);
         QCOMPARE(view.statsRows()->count(), 4);
 
-        NotificationCounter controllerNotified(&c);
+        NotificationCounter controllerNotified(c.monitor());
         NotificationCounter viewNotified(&view);
         QSignalSpy rowsChanged(view.statsRows(), &QAbstractItemModel::dataChanged);
         QSignalSpy rowsReset(view.statsRows(), &QAbstractItemModel::modelReset);
-        QCoro::waitFor(c.refresh());
+        QCoro::waitFor(c.monitor()->refresh());
         QCOMPARE(portal.statusRequests, 2);
         QCOMPARE(controllerNotified.notified(), QStringList{QStringLiteral("loading")});
         QCOMPARE(controllerNotified.count(QStringLiteral("loading")), 2);

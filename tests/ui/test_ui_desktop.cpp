@@ -88,7 +88,7 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         Shell s(trayAvailable);
-        QCoro::waitFor(ui.controller()->setPinnedNotification(pinned));
+        QCoro::waitFor(ui.controller()->settings()->setPinnedNotification(pinned));
         QVERIFY(!s.shell->tray()->isVisible());
         ui.view->close();
         QCOMPARE(s.quits, 1);
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
         ui.settle();
         QVERIFY(ui.click(QStringLiteral("floatingWidgetSwitch")));
-        QTRY_VERIFY(ui.controller()->floatingWidget());
+        QTRY_VERIFY(ui.controller()->settings()->floatingWidget());
         QVERIFY(ui.snackBarTexts().isEmpty());
         QCOMPARE(QSettings(ui.settingsPath(), QSettings::IniFormat)
                      .value(QStringLiteral("vorla_floating_widget"))
@@ -161,9 +161,9 @@ private slots:
                      QStringLiteral("130,140"));
 
         // Off and on again: a new window, at the kept place.
-        QCoro::waitFor(ui.controller()->setFloatingWidget(false));
+        QCoro::waitFor(ui.controller()->settings()->setFloatingWidget(false));
         QTRY_VERIFY(!floatingWidget());
-        QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+        QCoro::waitFor(ui.controller()->settings()->setFloatingWidget(true));
         QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
         QCOMPARE(widget->position(), QPoint(130, 140));
 
@@ -180,7 +180,7 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         Shell s(true);
-        ui.controller()->stopPolling();
+        ui.controller()->monitor()->stopPolling();
         ui.connectVoucher(QStringLiteral("VXMNTE"));
         ui.sim.advance(std::chrono::seconds(61));
         QVERIFY(ui.sim.addTraffic(QStringLiteral("VXMNTE"), 1'500'000, 22'000'000));
@@ -190,7 +190,7 @@ private slots:
         QTRY_VERIFY2(tray->toolTip().startsWith(
                          QString::fromUtf8("Vorla Wifi — Expiration imminente\nRestant : 9 min")),
                      qPrintable(tray->toolTip()));
-        QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+        QCoro::waitFor(ui.controller()->settings()->setFloatingWidget(true));
         QQuickWindow* widget = nullptr;
         QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
         QTRY_COMPARE(textIn(widget, QStringLiteral("widgetTimeLeft")), QStringLiteral("00:09:59"));
@@ -198,8 +198,9 @@ private slots:
         ui.sim.setApiRefused(true);
         ui.sim.setWebRefused(true);
         ui.refresh();
-        QVERIFY(ui.controller()->routerUnreachable());
-        const QString readAt = ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"));
+        QVERIFY(ui.controller()->monitor()->routerUnreachable());
+        const QString readAt =
+            ui.controller()->monitor()->lastReadAt()->toString(QStringLiteral("HH:mm"));
         QCOMPARE(status->state(), DesktopStatus::State::LastKnown);
         QCOMPARE(tray->toolTip(),
                  QString::fromUtf8("Vorla Wifi — Le routeur de la zone est injoignable\n"

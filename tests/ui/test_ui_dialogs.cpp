@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
         QCOMPARE(logins.size(), 1);
         QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
-        QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(true));
+        QCOMPARE(ui.controller()->account()->isVoucher(), std::optional<bool>(true));
     }
 
     void dismissalDuringAnAttemptReturnsFalse() {
@@ -173,14 +173,16 @@ private slots:
         // A click outside closes it at once, although the attempt still runs.
         QTest::mouseClick(ui.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 770));
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 1000));
-        QVERIFY(ui.controller()->loading() || !ui.controller()->snapshot()->connected);
+        QVERIFY(ui.controller()->monitor()->loading() ||
+                !ui.controller()->monitor()->snapshot()->connected);
 
         // The controller's work still completes (its refresh is the login's last step); its
         // result is not shown.
         QVERIFY(ui.waitFor(
             [&] {
-                return !ui.controller()->loading() && ui.controller()->snapshot() &&
-                       ui.controller()->snapshot()->connected;
+                return !ui.controller()->monitor()->loading() &&
+                       ui.controller()->monitor()->snapshot() &&
+                       ui.controller()->monitor()->snapshot()->connected;
             },
             10000));
         ui.settle();
@@ -215,7 +217,7 @@ private slots:
         ui.settle(100);
         QCOMPARE(ui.find(QStringLiteral("connectDialog"))->property("height").toReal(), height);
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
-        QCOMPARE(ui.controller()->isVoucher(), std::optional<bool>(false));
+        QCOMPARE(ui.controller()->account()->isVoucher(), std::optional<bool>(false));
         QVERIFY(ui.sim.hasSession(QStringLiteral("rindra")));
     }
 
@@ -262,7 +264,7 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("connectError"), 10000));
         QCOMPARE(ui.text(QStringLiteral("connectError")), ui.tr(key));
         QVERIFY(ui.shown(QStringLiteral("connectDialog")));
-        QVERIFY(!ui.controller()->voucherExpired());
+        QVERIFY(!ui.controller()->account()->voucherExpired());
     }
 
     void voucherTypedWithSpacesAroundLogsIn() {
@@ -274,7 +276,7 @@ private slots:
         ui.pressKey(Qt::Key_Return);
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 10000));
         QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
-        QCOMPARE(ui.controller()->voucher(), UiFixture::demoVoucher());
+        QCOMPARE(ui.controller()->account()->voucher(), UiFixture::demoVoucher());
     }
 
     // At 150 % text the footer buttons keep their whole label (on two lines where needed),

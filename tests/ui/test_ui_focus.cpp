@@ -54,9 +54,10 @@ private slots:
         for (int i = 0; i < 10 && focusedName(ui) != QLatin1String("pinnedTile"); ++i)
             ui.pressKey(Qt::Key_Tab);
         QVERIFY(tile->findChild<QQuickItem*>(QStringLiteral("focusRing"))->isVisible());
-        const bool pinned = ui.controller()->pinnedNotification();
+        const bool pinned = ui.controller()->settings()->pinnedNotification();
         ui.pressKey(Qt::Key_Return);
-        QVERIFY(ui.waitFor([&] { return ui.controller()->pinnedNotification() != pinned; }));
+        QVERIFY(ui.waitFor(
+            [&] { return ui.controller()->settings()->pinnedNotification() != pinned; }));
 
         // A click gives the focus without the ring.
         QVERIFY(ui.click(QStringLiteral("floatingWidgetTile")));
@@ -122,7 +123,7 @@ private slots:
         };
         for (const Case& c : cases) {
             const QString label = QLatin1String(c.opener);
-            if (c.session && !ui.controller()->snapshot()->connected)
+            if (c.session && !ui.controller()->monitor()->snapshot()->connected)
                 QVERIFY(ui.startSession());
             if (c.within)
                 QVERIFY2(open(c.within, c.withinShown), c.within);

@@ -44,10 +44,11 @@ private slots:
         QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
 
         // A refresh under way: the spinner, and the refresh button is disabled.
-        ui.controller()->refresh();
+        ui.controller()->monitor()->refresh();
         QVERIFY(ui.waitShown(QStringLiteral("loadingSpinner")));
         QVERIFY(!ui.item(QStringLiteral("refreshButton"))->isEnabled());
-        QVERIFY(ui.waitFor([&] { return ui.controller()->snapshot().has_value(); }, 15000));
+        QVERIFY(
+            ui.waitFor([&] { return ui.controller()->monitor()->snapshot().has_value(); }, 15000));
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(!ui.shown(QStringLiteral("loadingHint")));
         // The automatic attempt's own refresh may follow this one: wait until none runs.
@@ -116,8 +117,8 @@ private slots:
             view->setController(nullptr);
             view->setController(c);
         }
-        const QDateTime readAt = *c->lastReadAt();
-        const SessionSnapshot reading = *c->snapshot();
+        const QDateTime readAt = *c->monitor()->lastReadAt();
+        const SessionSnapshot reading = *c->monitor()->snapshot();
         QVERIFY(reading.sessionTimeLeft && reading.uptime);
         seconds gone{0};
         Clock::setNowFunction([&] { return readAt.addSecs(gone.count()); });
@@ -138,8 +139,8 @@ private slots:
         // The next reading sets the figures again, and they move on from it.
         ui.sim.advance(seconds(30));
         ui.refresh();
-        const SessionSnapshot next = *c->snapshot();
-        QCOMPARE(*c->lastReadAt(), readAt.addSecs(7));
+        const SessionSnapshot next = *c->monitor()->snapshot();
+        QCOMPARE(*c->monitor()->lastReadAt(), readAt.addSecs(7));
         QVERIFY(ui.waitFor([&] {
             return ui.text(QStringLiteral("heroTimeLeft")) ==
                    Formatters::duration(*next.sessionTimeLeft);
@@ -218,18 +219,18 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(ui.waitIdle());
         const QString code = QStringLiteral("VXMNTE");
-        QVERIFY(QCoro::waitFor(ui.controller()->login(code, code, true)).success);
+        QVERIFY(QCoro::waitFor(ui.controller()->account()->login(code, code, true)).success);
         QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
         ui.sim.advance(seconds(660 - 6));
         ui.refresh();
-        QVERIFY(ui.controller()->snapshot()->connected);
+        QVERIFY(ui.controller()->monitor()->snapshot()->connected);
         ui.sim.advance(seconds(15));
         QVERIFY(!ui.sim.hasSession(code));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("statusBanner")));
         QTRY_COMPARE(ui.text(QStringLiteral("statusTitle")), ui.tr(QStringLiteral("expired")));
         QVERIFY(ui.connectionButton(QStringLiteral("buy"))->isVisible());
-        QVERIFY(ui.controller()->voucherExpired());
+        QVERIFY(ui.controller()->account()->voucherExpired());
     }
 
     // The same code tried again: the dialog gives way to the expired state, and says why.
@@ -259,9 +260,9 @@ private slots:
             UiFixture ui;
             QVERIFY2(ui.start(options), qPrintable(ui.error));
             QVERIFY(ui.startSession());
-            QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("html"));
+            QCOMPARE(ui.controller()->monitor()->snapshot()->source, QStringLiteral("html"));
             QVERIFY(ui.waitShown(QStringLiteral("apiWarning")));
-            const QString key = *ui.controller()->apiWarning();
+            const QString key = *ui.controller()->monitor()->apiWarning();
             QCOMPARE(ui.text(QStringLiteral("apiWarningMessage")), ui.tr(key));
             QVERIFY(ui.click(QStringLiteral("apiWarningSettings")));
             QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
@@ -271,7 +272,7 @@ private slots:
             UiFixture ui;
             QVERIFY2(ui.start(), qPrintable(ui.error));
             QVERIFY(ui.startSession());
-            QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("rest"));
+            QCOMPARE(ui.controller()->monitor()->snapshot()->source, QStringLiteral("rest"));
             ui.settle();
             QVERIFY(!ui.shown(QStringLiteral("apiWarning")));
         }
@@ -297,7 +298,7 @@ private slots:
         QVERIFY(ui.sim.openSession(user));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
-        QVERIFY(!ui.controller()->isVoucher().has_value());
+        QVERIFY(!ui.controller()->account()->isVoucher().has_value());
         QVERIFY(ui.click(QStringLiteral("detailsToggle")));
         QVERIFY(ui.waitShown(QStringLiteral("modeChip")));
         QCOMPARE(ui.text(QStringLiteral("modeChip")), ui.tr(modeKey));
@@ -364,7 +365,7 @@ private slots:
                             10);
 
         QVERIFY(ui.waitFor([&] { return list->property("refreshing").toBool(); }, 2000));
-        QVERIFY(ui.controller()->loading());
+        QVERIFY(ui.controller()->monitor()->loading());
         // Once the list has sprung back, the indicator is still there, inside the list's
         // view, until the refresh is over; then it goes.
         QQuickItem* indicator = ui.item(QStringLiteral("pullIndicator"));
@@ -374,9 +375,9 @@ private slots:
         };
         QVERIFY(ui.waitFor([&] { return !list->property("moving").toBool(); }, 1500));
         ui.settle(200);
-        QVERIFY(ui.controller()->loading());
+        QVERIFY(ui.controller()->monitor()->loading());
         QVERIFY(inView());
-        QVERIFY(ui.waitFor([&] { return !ui.controller()->loading(); }, 10000));
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->monitor()->loading(); }, 10000));
         QVERIFY(ui.waitFor([&] { return !list->property("refreshing").toBool(); }, 2000));
         QVERIFY(ui.waitFor([&] { return !indicator->isVisible(); }, 2000));
         QVERIFY(ui.waitFor([&] { return list->property("contentY").toDouble() > -1; }, 2000));
@@ -427,8 +428,8 @@ private slots:
         };
         std::optional<Seen> seen;
         // Looked at the moment the logout starts, once the screen has taken the change in.
-        const SignalRelay relay(c, SIGNAL(loggingOutChanged()), [&] {
-            if (!c->loggingOut() || seen)
+        const SignalRelay relay(c->account(), SIGNAL(loggingOutChanged()), [&] {
+            if (!c->account()->loggingOut() || seen)
                 return;
             QQuickItem* button = ui.connectionButton(QStringLiteral("disconnecting"));
             seen = Seen{button != nullptr, button && button->isEnabled(),
@@ -439,7 +440,7 @@ private slots:
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("disconnect"))));
         QVERIFY(ui.waitShown(QStringLiteral("disconnectDialog")));
         QVERIFY(ui.click(QStringLiteral("disconnectConfirm")));
-        QVERIFY(ui.waitFor([&] { return seen && !c->loggingOut(); }));
+        QVERIFY(ui.waitFor([&] { return seen && !c->account()->loggingOut(); }));
         QVERIFY(seen->found);
         QVERIFY(!seen->enabled);
         QVERIFY(seen->busy);
@@ -468,11 +469,11 @@ private slots:
         emit DesktopShell::current()->connectionToggleRequested();
         ui.settle();
         QVERIFY(!ui.shown(QStringLiteral("disconnectDialog")));
-        QVERIFY(ui.controller()->loggingOut());
+        QVERIFY(ui.controller()->account()->loggingOut());
 
         // The hotspot cuts the connection: the logout fails, and may be tried again.
         ui.sim.setWebSilent(false);
-        QVERIFY(ui.waitFor([&] { return !ui.controller()->loggingOut(); }));
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->account()->loggingOut(); }));
         QVERIFY(ui.waitFor([&] { return ui.connectionButton(QStringLiteral("disconnect")); }));
         QVERIFY(ui.connectionButton(QStringLiteral("disconnect"))->isEnabled());
         QVERIFY(ui.sim.hasSession(UiFixture::demoVoucher()));
@@ -485,8 +486,8 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
-        QVERIFY(QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
-                                                      QStringLiteral("demo-membre"), false))
+        QVERIFY(QCoro::waitFor(ui.controller()->account()->login(
+                                   QStringLiteral("rindra"), QStringLiteral("demo-membre"), false))
                     .success);
         QVERIFY(ui.waitShown(QStringLiteral("sessionHero")));
         QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), ui.tr(QStringLiteral("time_unlimited")));
@@ -502,7 +503,7 @@ private slots:
                  qPrintable(status->tooltip()));
 
         // In English too, at once.
-        QCoro::waitFor(ui.controller()->setLocale(QStringLiteral("en")));
+        QCoro::waitFor(ui.controller()->settings()->setLocale(QStringLiteral("en")));
         QTRY_COMPARE(ui.text(QStringLiteral("heroTimeLeft")), QStringLiteral("Unlimited"));
         QTRY_COMPARE(ui.find(QStringLiteral("stat_time_left"))->property("value").toString(),
                      QStringLiteral("Unlimited"));
@@ -529,7 +530,7 @@ private slots:
                 ui.sim.setApiRefused(true);
                 ui.refresh();
                 QVERIFY(ui.waitShown(QStringLiteral("apiWarning")));
-                QCOMPARE(ui.controller()->snapshot()->source, QStringLiteral("html"));
+                QCOMPARE(ui.controller()->monitor()->snapshot()->source, QStringLiteral("html"));
             }
             QTRY_COMPARE(value("fact_received"), QStringLiteral("22.0 Mo"));
             QCOMPARE(value("fact_sent"), QStringLiteral("1.5 Mo"));
@@ -623,7 +624,7 @@ private slots:
         }
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
-        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        QVERIFY(ui.waitFor([&] { return ui.controller()->monitor()->isPolling(); }));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QCOMPARE(ui.text(QStringLiteral("statusNetwork")),
@@ -670,7 +671,7 @@ private slots:
         options.fakeNetsh = false;
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
-        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        QVERIFY(ui.waitFor([&] { return ui.controller()->monitor()->isPolling(); }));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));

@@ -189,23 +189,24 @@ private slots:
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
         SessionController* c = ui.controller();
-        QVERIFY(ui.waitFor([&] { return !c->loading(); }));
-        const Duration before = *c->snapshot()->uptime;
+        QVERIFY(ui.waitFor([&] { return !c->monitor()->loading(); }));
+        const Duration before = *c->monitor()->snapshot()->uptime;
         ui.sim.advance(seconds(40));
         // The controller's signal by name: a program that links the Windows DLL without
         // import declarations takes another address for it than the DLL's own.
-        QSignalSpy loading(c, SIGNAL(loadingChanged()));
+        QSignalSpy loading(c->monitor(), SIGNAL(loadingChanged()));
         // The thin bar under the title bar shows while the refresh runs, and goes after.
         QQuickItem* bar = ui.item(QStringLiteral("refreshBar"));
         QVERIFY(bar);
         bool barShown = false;
-        QObject::connect(bar, &QQuickItem::visibleChanged, bar,
-                         [&] { barShown = barShown || (bar->isVisible() && c->loading()); });
+        QObject::connect(bar, &QQuickItem::visibleChanged, bar, [&] {
+            barShown = barShown || (bar->isVisible() && c->monitor()->loading());
+        });
         press(ui, key);
-        QVERIFY(ui.waitFor([&] { return loading.count() >= 2 && !c->loading(); }));
+        QVERIFY(ui.waitFor([&] { return loading.count() >= 2 && !c->monitor()->loading(); }));
         QVERIFY(barShown);
         QVERIFY(!bar->isVisible());
-        QVERIFY(*c->snapshot()->uptime >= before + seconds(40));
+        QVERIFY(*c->monitor()->snapshot()->uptime >= before + seconds(40));
     }
 };
 

@@ -41,9 +41,10 @@ private slots:
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
         // Only the readings this test asks for: no poll tick may come between.
-        ui.controller()->stopPolling();
+        ui.controller()->monitor()->stopPolling();
         const QString timeLeft = ui.text(QStringLiteral("heroTimeLeft"));
-        const QString readAt = ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"));
+        const QString readAt =
+            ui.controller()->monitor()->lastReadAt()->toString(QStringLiteral("HH:mm"));
 
         ui.sim.setApiRefused(true);
         ui.sim.setWebRefused(true);
@@ -80,7 +81,7 @@ private slots:
         // of the attempt, on the same card.
         const auto retryIdle = [&] {
             QQuickItem* retry = ui.item(QStringLiteral("retryButton"));
-            return !ui.controller()->isRefreshing() && retry && retry->isEnabled();
+            return !ui.controller()->monitor()->isRefreshing() && retry && retry->isEnabled();
         };
         const auto retryBusy = [&] {
             return ui.item(QStringLiteral("retryButton"))->property("busy").toBool();
@@ -106,7 +107,7 @@ private slots:
         // The retry button is there to press once the failed reading has ended.
         QVERIFY(ui.waitFor([&] {
             QQuickItem* retry = ui.item(QStringLiteral("retryButton"));
-            return !ui.controller()->isRefreshing() && retry && retry->isEnabled();
+            return !ui.controller()->monitor()->isRefreshing() && retry && retry->isEnabled();
         }));
         QVERIFY(ui.click(QStringLiteral("retryButton")));
         // The reading after Retry goes through the API's time limits: a loaded machine may
@@ -114,9 +115,9 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("routerUnreachable"), 60000));
         QVERIFY(ui.shown(QStringLiteral("sessionHero")));
         QVERIFY(ui.waitFor([&] { return !ui.snackBarTexts().isEmpty(); }));
-        QCOMPARE(ui.snackBarTexts(),
-                 QStringList{ui.tr(QStringLiteral("router_back")) +
-                             ui.controller()->lastReadAt()->toString(QStringLiteral("HH:mm"))});
+        QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("router_back")) +
+                                                 ui.controller()->monitor()->lastReadAt()->toString(
+                                                     QStringLiteral("HH:mm"))});
         QCOMPARE(ui.text(QStringLiteral("heroTitle")), ui.tr(QStringLiteral("connected")));
         QCOMPARE(ui.item(QStringLiteral("heroStateIcon"))->property("color").value<QColor>(),
                  ui.themeColor(QStringLiteral("primary")));
@@ -131,7 +132,7 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(options), qPrintable(ui.error));
         // The automatic attempt at start finds no network either: read the session by hand.
-        QVERIFY(ui.waitFor([&] { return ui.controller()->isPolling(); }));
+        QVERIFY(ui.waitFor([&] { return ui.controller()->monitor()->isPolling(); }));
         ui.refresh();
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(ui.click(ui.connectionButton(QStringLiteral("connect"))));
@@ -200,8 +201,8 @@ private slots:
         ui.holder->apiClient()->exchangeTimeout = milliseconds(400);
         ui.sim.setApiDripInterval(milliseconds(50));
         ui.sim.setApiFault(HotspotSim::ApiFault::Drip);
-        ui.controller()->refresh();
-        QVERIFY(ui.controller()->isRefreshing());
+        ui.controller()->monitor()->refresh();
+        QVERIFY(ui.controller()->monitor()->isRefreshing());
 
         QVERIFY(
             ui.waitFor([&] { return ui.item(QStringLiteral("voucherField"))->hasActiveFocus(); }));
@@ -210,8 +211,8 @@ private slots:
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 60000));
         QVERIFY(ui.waitFor([&] { return ui.snackBarTexts().size() == 1; }));
         QCOMPARE(ui.snackBarTexts(), QStringList{ui.tr(QStringLiteral("connect_success"))});
-        QVERIFY(ui.waitFor([&] { return !ui.controller()->isRefreshing(); }, 60000));
-        QVERIFY(ui.controller()->snapshot()->connected);
+        QVERIFY(ui.waitFor([&] { return !ui.controller()->monitor()->isRefreshing(); }, 60000));
+        QVERIFY(ui.controller()->monitor()->snapshot()->connected);
     }
 };
 

@@ -92,7 +92,7 @@ private slots:
         QQuickItem* toggle = ui.item(QStringLiteral("pinnedSwitch"));
         QVERIFY(toggle->property("checked").toBool());
         QVERIFY(ui.click(toggle));
-        QTRY_VERIFY(!ui.controller()->pinnedNotification());
+        QTRY_VERIFY(!ui.controller()->settings()->pinnedNotification());
         QVERIFY(!toggle->property("checked").toBool());
         QCOMPARE(stored(ui, QStringLiteral("vorla_pinned")).toBool(), false);
         QVERIFY(ui.snackBarTexts().isEmpty());
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(ui.waitFor([&] { return ui.itemWithText(QStringLiteral("English")) != nullptr; }));
         ui.settle();
         QVERIFY(ui.click(ui.itemWithText(QStringLiteral("English"))));
-        QTRY_COMPARE(ui.controller()->locale(), QStringLiteral("en"));
+        QTRY_COMPARE(ui.controller()->settings()->locale(), QStringLiteral("en"));
         QTRY_VERIFY(ui.itemWithText(QStringLiteral("Settings")));
         QVERIFY(ui.shown(QStringLiteral("settingsScreen")));
         QCOMPARE(box->property("displayText").toString(), QStringLiteral("English"));
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(ui.waitFor([&] { return ui.itemWithText(QStringLiteral("Malagasy")) != nullptr; }));
         ui.settle();
         QVERIFY(ui.click(ui.itemWithText(QStringLiteral("Malagasy"))));
-        QTRY_COMPARE(ui.controller()->locale(), QStringLiteral("mg"));
+        QTRY_COMPARE(ui.controller()->settings()->locale(), QStringLiteral("mg"));
         QTRY_VERIFY(ui.itemWithText(ui.tr(QStringLiteral("settings"))));
         QCOMPARE(box->property("displayText").toString(), QStringLiteral("Malagasy"));
         QCOMPARE(QLocale().language(), QLocale::English);
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QCOMPARE(QLocale().language(), QLocale::English);
         QCOMPARE(ui.text(QStringLiteral("statusTitle")),
-                 ui.controller()->text(QStringLiteral("disconnected")));
+                 ui.controller()->settings()->text(QStringLiteral("disconnected")));
         QVERIFY(ui.text(QStringLiteral("statusNetwork")).startsWith(QStringLiteral("Wifi: ")));
     }
 
@@ -247,7 +247,7 @@ private slots:
         const RouterosApiClient* client = ui.holder->apiClient();
         QVERIFY(ui.waitFor(
             [&] {
-                return !ui.controller()->loading() &&
+                return !ui.controller()->monitor()->loading() &&
                        client->logDump().contains(QStringLiteral("[error]"));
             },
             10000));
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(ui.themeColor(QStringLiteral("accent")), QColor(0x2E7D5B));
 
         // A snack bar floats in the surface colour with a stroke border.
-        ui.controller()->setLocale(QStringLiteral("fr"));
+        ui.controller()->settings()->setLocale(QStringLiteral("fr"));
         QVERIFY(openSettings(ui));
         QVERIFY(ui.click(QStringLiteral("apiTestLine")));
         QVERIFY(ui.waitShown(QStringLiteral("snackBar")));

@@ -54,11 +54,15 @@ UiFixture::~UiFixture() {
     // before they go, or it would resume inside a controller or repository that is gone (the
     // API client, the Wi-Fi services and the portal login end their own work when they go).
     if (SessionController* c = holder ? controller() : nullptr) {
-        c->stopPolling();
-        c->cancelWifiConnect();
+        c->monitor()->stopPolling();
+        c->wifiStep()->cancelWifiConnect();
         // A refresh waiting for its turn counts too: left waiting, its frame would never end.
-        QTest::qWaitFor([c] { return !c->loading() && !c->isJoiningWifi() && !c->isRefreshing(); },
-                        30000);
+        QTest::qWaitFor(
+            [c] {
+                return !c->monitor()->loading() && !c->wifiStep()->isJoiningWifi() &&
+                       !c->monitor()->isRefreshing();
+            },
+            30000);
     }
     view.reset();
     Clock::setNowFunction({});
@@ -165,7 +169,7 @@ QQuickItem* UiFixture::root() const {
 }
 
 ZoneConfig UiFixture::zone() const {
-    return controller()->zone();
+    return controller()->settings()->zone();
 }
 
 QList<QObject*> UiFixture::findAll(const QString& objectName) const {
@@ -299,7 +303,7 @@ QColor UiFixture::themeColor(const QString& role) const {
 }
 
 QString UiFixture::tr(const QString& key) const {
-    return controller()->text(key);
+    return controller()->settings()->text(key);
 }
 
 QQuickItem* UiFixture::connectionButton(const QString& key) const {
@@ -329,7 +333,8 @@ bool UiFixture::waitIdle() {
     // A refresh waiting for its turn starts from the event loop: idle twice, a few turns
     // apart, is idle.
     const auto idle = [this] {
-        return !controller()->isJoiningWifi() && !controller()->isRefreshing();
+        return !controller()->wifiStep()->isJoiningWifi() &&
+               !controller()->monitor()->isRefreshing();
     };
     if (!waitFor(idle, 60000))
         return false;
@@ -348,20 +353,20 @@ bool UiFixture::expireVoucher() {
                        .toLower();
     sim.addUser(user);
     connectVoucher(QStringLiteral("VXEXPR"));
-    if (!controller()->snapshot() || !controller()->snapshot()->connected)
+    if (!controller()->monitor()->snapshot() || !controller()->monitor()->snapshot()->connected)
         return false;
     sim.endSession(QStringLiteral("VXEXPR"));
     Clock::setNowFunction([] { return QDateTime::currentDateTime().addSecs(600); });
     refresh();
-    return controller()->voucherExpired();
+    return controller()->account()->voucherExpired();
 }
 
 void UiFixture::refresh() {
-    QCoro::waitFor(controller()->refresh());
+    QCoro::waitFor(controller()->monitor()->refresh());
 }
 
 QString UiFixture::connectVoucher(const QString& code) {
-    return QCoro::waitFor(controller()->login(code, code, true)).message;
+    return QCoro::waitFor(controller()->account()->login(code, code, true)).message;
 }
 
 QStringList UiFixture::snackBarTexts() const {

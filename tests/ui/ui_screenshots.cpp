@@ -65,7 +65,7 @@ QImage grabFloatingWidget(UiFixture&) {
 }
 
 bool showFloatingWidget(UiFixture& ui) {
-    QCoro::waitFor(ui.controller()->setFloatingWidget(true));
+    QCoro::waitFor(ui.controller()->settings()->setFloatingWidget(true));
     return ui.waitFor([] {
         for (QWindow* window : QGuiApplication::topLevelWindows())
             if (window->objectName() == QLatin1String("floatingWidget") && window->isExposed())
@@ -111,7 +111,7 @@ bool startSession(UiFixture& ui) {
 bool routerGone(UiFixture& ui) {
     if (!startSession(ui))
         return false;
-    ui.controller()->stopPolling();
+    ui.controller()->monitor()->stopPolling();
     ui.sim.setApiRefused(true);
     ui.sim.setWebRefused(true);
     ui.refresh();
@@ -146,7 +146,7 @@ QList<Shot> shots() {
         {QStringLiteral("home-loading"),
          [](UiFixture& ui) {
              // The adapter does not answer yet: the first reading is still to come.
-             ui.controller()->refresh();
+             ui.controller()->monitor()->refresh();
              return ui.waitShown(QStringLiteral("loadingSpinner"));
          },
          [](UiOptions& o) {
@@ -205,30 +205,32 @@ QList<Shot> shots() {
                     ui.waitShown(QStringLiteral("disconnectDialog")) &&
                     ui.click(QStringLiteral("disconnectConfirm")) &&
                     ui.waitGone(QStringLiteral("disconnectDialog")) &&
-                    ui.waitFor([&] { return ui.controller()->loggingOut(); });
+                    ui.waitFor([&] { return ui.controller()->account()->loggingOut(); });
          },
          keepOptions,
          [](UiFixture& ui) {
              const QImage picture = ui.grab();
              // The logout ends while the interface that waits for it is still there.
              ui.sim.setWebSilent(false);
-             ui.waitFor([&] { return !ui.controller()->loggingOut(); });
+             ui.waitFor([&] { return !ui.controller()->account()->loggingOut(); });
              return picture;
          }},
         {QStringLiteral("home-member"),
          [](UiFixture& ui) {
              // A member account without a time limit.
              return ui.waitShown(QStringLiteral("emptyState")) &&
-                    QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
-                                                          QStringLiteral("demo-membre"), false))
+                    QCoro::waitFor(ui.controller()->account()->login(QStringLiteral("rindra"),
+                                                                     QStringLiteral("demo-membre"),
+                                                                     false))
                         .success &&
                     ui.waitShown(QStringLiteral("sessionHero"));
          }},
         {QStringLiteral("home-member-details"),
          [](UiFixture& ui) {
              if (!ui.waitShown(QStringLiteral("emptyState")) ||
-                 !QCoro::waitFor(ui.controller()->login(QStringLiteral("rindra"),
-                                                        QStringLiteral("demo-membre"), false))
+                 !QCoro::waitFor(ui.controller()->account()->login(QStringLiteral("rindra"),
+                                                                   QStringLiteral("demo-membre"),
+                                                                   false))
                       .success ||
                  !ui.click(QStringLiteral("detailsToggle")) ||
                  !ui.waitShown(QStringLiteral("sessionStatsCard")))
@@ -251,7 +253,7 @@ QList<Shot> shots() {
         {QStringLiteral("connect-wifi-wait"),
          [](UiFixture& ui) {
              // Away from the zone's network, which never comes up: the wait and its Cancel.
-             if (!ui.waitFor([&] { return ui.controller()->isPolling(); }))
+             if (!ui.waitFor([&] { return ui.controller()->monitor()->isPolling(); }))
                  return false;
              ui.refresh();
              return ui.waitShown(QStringLiteral("emptyState")) &&

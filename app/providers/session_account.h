@@ -1,0 +1,105 @@
+#pragma once
+
+#include "data/models/session_snapshot.h"
+#include "providers/command_result.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QProperty>
+#include <QVariant>
+
+#include <optional>
+
+class AppSettings;
+class ChangeBatch;
+class HotspotLogin;
+class SessionMonitor;
+class StorageService;
+class WifiStep;
+
+// The account the computer logs in with: login and logout, the remembered code (a voucher,
+// or a member's name) and whether it is a voucher, and whether that voucher is over (past
+// its expiry date, or used up).
+class SessionAccount : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString voucher READ voucher NOTIFY voucherChanged BINDABLE bindableVoucher)
+    Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY isVoucherChanged)
+    Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged BINDABLE
+                   bindableVoucherExpired)
+    Q_PROPERTY(bool loggingOut READ loggingOut NOTIFY loggingOutChanged BINDABLE bindableLoggingOut)
+
+public:
+    SessionAccount(AppSettings* settings, HotspotLogin* hotspotLogin, StorageService* storage,
+                   WifiStep* wifiStep, SessionMonitor* monitor, QObject* parent = nullptr);
+
+    QString voucher() const { return _voucher; }
+    QBindable<QString> bindableVoucher() { return &_voucher; }
+    std::optional<bool> isVoucher() const { return _isVoucher; }
+    // The remembered voucher is past its expiry date, or it was used up (its session ran
+    // out, or the router refused it for its time or traffic limit).
+    bool voucherExpired() const { return _voucherExpired; }
+    QBindable<bool> bindableVoucherExpired() { return &_voucherExpired; }
+    // A logout is being sent and verified; another one is refused meanwhile.
+    bool loggingOut() const { return _loggingOut; }
+    QBindable<bool> bindableLoggingOut() { return &_loggingOut; }
+
+    // Success when the login (or logout) was verified; the message is the login service's.
+    QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher);
+    // A call made while a logout runs does nothing and yields the key "logout_running".
+    QCoro::Task<CommandResult> logout();
+
+    Q_INVOKABLE QCoro::QmlTask loginAsync(const QString& username, const QString& password,
+                                          bool isVoucher);
+    Q_INVOKABLE QCoro::QmlTask logoutAsync();
+
+    // What a reading that reached the router tells of the account: whether its voucher is
+    // over. Its changes are told with the reading's.
+    void sessionRead(const SessionSnapshot& snapshot, ChangeBatch& batch);
+    // The session's voucher ran out between two readings.
+    void sessionRanOut();
+    // Remembers the user name the reading reports; the failure text when it cannot be saved.
+    // `rediscoveredUser`: the reading found the session under another name than the one kept.
+    QCoro::Task<QString> learnUser(SessionSnapshot snapshot,
+                                   std::optional<QString> rediscoveredUser);
+
+signals:
+    void voucherChanged();
+    void isVoucherChanged();
+    void voucherExpiredChanged();
+    void loggingOutChanged();
+    // A login the hotspot confirmed, under the name it gave.
+    void loginSucceeded(const QString& user, bool isVoucher);
+    // A login the hotspot did not confirm; the catalog key of the reason.
+    void loginRefused(const QString& key);
+    // A logout the hotspot confirmed.
+    void loggedOut();
+
+private:
+    // The text of a catalog key in the language in force.
+    QString _text(const char* key) const;
+    QVariant isVoucherVariant() const;
+    // The expiry and the end remembered belong to one account: another one starts afresh.
+    void _forgetVoucherEnd();
+
+    AppSettings* _settings;
+    HotspotLogin* _hotspotLogin;
+    StorageService* _storage;
+    WifiStep* _wifiStep;
+    SessionMonitor* _monitor;
+
+    bool _hadSession = false;
+    std::optional<QDateTime> _lastExpiresAt;
+    // The user `_lastExpiresAt` was read for.
+    std::optional<QString> _lastExpiresFor;
+    bool _voucherUsedUp = false;
+
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, QString, _voucher, &SessionAccount::voucherChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, std::optional<bool>, _isVoucher,
+                               &SessionAccount::isVoucherChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, bool, _voucherExpired,
+                               &SessionAccount::voucherExpiredChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, bool, _loggingOut,
+                               &SessionAccount::loggingOutChanged)
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/utils/duration.h"
+#include "data/models/session_snapshot.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+
+class AlertSink;
+class AppSettings;
+
+// The alerts a session raises as it is read: the end coming (10 minutes or less left), half
+// of the plan used and all of it. Each is raised once, until a reading takes it back
+// (more time left, or no session).
+class SessionAlerts : public QObject {
+    Q_OBJECT
+
+public:
+    // The thresholds, in one place.
+    static constexpr Duration expiryWindow = std::chrono::seconds(600);
+    static constexpr double halfShare = 50.0;
+    // The true share: a rounded 100 % comes seconds before the end, which the router's
+    // removal of the session marks (sessionRanOut).
+    static constexpr double usedUpShare = 100.0;
+
+    SessionAlerts(AlertSink* sink, AppSettings* settings, QObject* parent = nullptr);
+
+    // A reading that reached the router (none: nothing was read).
+    void check(const std::optional<SessionSnapshot>& snapshot);
+    // The router removed the session `last` read with (almost) nothing left: the reading at
+    // the end itself never came, so the used-up alert comes now, once.
+    void sessionRanOut(const SessionSnapshot& last);
+
+private:
+    // The text of a catalog key in the language in force.
+    QString _text(const char* key) const;
+    AlertSink* _sink;
+    AppSettings* _settings;
+    bool _alerted50 = false;
+    bool _alerted100 = false;
+    bool _alertedExpiry = false;
+};
