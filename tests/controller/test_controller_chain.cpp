@@ -246,6 +246,9 @@ private slots:
         QVERIFY(sim.openSession(QStringLiteral("VC-7777")));
         QCoro::waitFor(c.monitor()->refresh());
         QCOMPARE(c.account()->voucher(), QStringLiteral("VC-7777"));
+        QCOMPARE(stack.storage->voucher(), QStringLiteral("VC-7777"));
+        QVERIFY(!c.account()->isVoucher()); // how the new name was entered is not known
+        // The line of the change was written, so the check below sees it.
         QVERIFY(log.contains(QStringLiteral("nom mémorisé remplacé")));
         // A refused API login and a failing status page say what failed, still without them.
         sim.setApiFault(HotspotSim::ApiFault::HugeWord, HotspotSim::ApiFaultAt::LoginReply);

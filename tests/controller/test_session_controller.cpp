@@ -454,12 +454,13 @@ private slots:
         ScriptedPortal portal;
         ControllerStack stack(localZone(portal.gateway()));
         SessionController& c = *stack.controller;
-        LogCapture log;
         portal.queueStatus(ScriptedPortal::page("1m", "59m", "alice"), /*hold=*/true);
         c.monitor()->pollInterval = 5ms;
         c.monitor()->startPolling();
         QTRY_COMPARE(portal.heldCount(), 1);
-        QTRY_VERIFY(log.count("SessionController: refresh en cours, tick ignoré") >= 3);
+        // Turns of the loop at the poll's period: ticks came meanwhile.
+        const EventLoopChecker loop(c.monitor()->pollInterval);
+        QTRY_VERIFY(loop.ticks() >= 4);
         c.monitor()->stopPolling();
         QCOMPARE(portal.statusRequests, 1);
 

@@ -4,7 +4,6 @@
 #include "core/utils/socket_wait.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,18 +24,44 @@ QCoro::Task<bool> waitOnce(QAbstractSocket* socket, Duration limit, int* resumed
     co_return news;
 }
 
+enum Order { LimitFirst, NewsFirst, Together };
+
+// Counts turns of the event loop, each at least 5 ms apart: past every limit a round uses.
+class EventLoopTurns {
+public:
+    EventLoopTurns() {
+        QObject::connect(&_timer, &QTimer::timeout, [this] { ++_count; });
+        _timer.start(5);
+    }
+    int count() const { return _count; }
+
+private:
+    QTimer _timer;
+    int _count = 0;
+};
+
 } // namespace
 
 class TestSocketWait : public QObject {
     Q_OBJECT
 private slots:
-    // The limit runs out while the data is on its way, in two ways taken in turn: a step
-    // of the event loop writes the data and then holds the loop past the limit, so that
-    // the next step finds the socket readable and the limit due together (the news first);
-    // or the peer writes from a timer due with the limit (the limit first). Under
-    // AddressSanitizer the first way shows the use after free of a wait whose awaiter
-    // goes before the signal's queued delivery (QCoro's own signal wait with a limit).
-    void limitAndDataRace() {
+    // The limit and the news of the socket in each order, and due in the same turn of the
+    // event loop: the waiting coroutine is resumed exactly once, and nothing touches a
+    // finished wait when the other comes after it. Each case is made to happen, not left to
+    // the scheduler: a step of the event loop that holds the loop past the limit makes the
+    // limit due, after writing the data when both are to be due together. Under
+    // AddressSanitizer "due together" shows the use after free of a wait whose awaiter goes
+    // before the signal's queued delivery (QCoro's own signal wait with a limit).
+    void limitAndData_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("news"); // -1: either
+        QTest::newRow("limit, then the news") << int(LimitFirst) << 0;
+        QTest::newRow("the news long before the limit") << int(NewsFirst) << 1;
+        QTest::newRow("due together") << int(Together) << -1;
+    }
+    void limitAndData() {
+        QFETCH(int, order);
+        QFETCH(int, news);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         QTcpSocket client;
@@ -49,40 +74,40 @@ private slots:
             peer->flush();
         };
 
-        int resumed = 0;
-        int news = 0;
-        constexpr int rounds = 400;
-        for (int round = 0; round < rounds; ++round) {
+        // A few limits, so that the limit's timer is a precise one and a coarse one.
+        for (int round = 0; round < 10; ++round) {
             client.readAll();
             const std::chrono::microseconds limit(1000 + 250 * (round % 5));
-            QTimer writer;
-            writer.setSingleShot(true);
-            writer.setTimerType(Qt::PreciseTimer);
-            if (round % 2 == 0) {
-                connect(&writer, &QTimer::timeout, peer.get(), [&write, limit] {
-                    write();
+            int resumed = 0;
+            QTimer step;
+            step.setSingleShot(true);
+            if (order == NewsFirst) {
+                // The limit cannot come first: the data is there at the wait's first turn.
+                connect(&step, &QTimer::timeout, peer.get(), write);
+                step.start(0);
+            } else {
+                connect(&step, &QTimer::timeout, peer.get(), [&write, order, limit] {
+                    if (order == Together)
+                        write();
                     QThread::usleep(limit.count() + 300);
                 });
-                writer.start(0);
-            } else {
-                connect(&writer, &QTimer::timeout, peer.get(), write);
-                writer.start(std::chrono::milliseconds(1 + round % 3 / 2));
+                step.start(0);
             }
-            if (QCoro::waitFor(waitOnce(&client, limit, &resumed)))
-                ++news;
-            if (client.bytesAvailable() == 0) { // the round's byte, before the next round
-                QEventLoop loop;
-                connect(&client, &QIODevice::readyRead, &loop, &QEventLoop::quit);
-                QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-                loop.exec();
-                QVERIFY(client.bytesAvailable() > 0);
-            }
+            const Duration wait = order == NewsFirst ? Duration(std::chrono::hours(1)) : limit;
+            const bool gotNews = QCoro::waitFor(waitOnce(&client, wait, &resumed));
+            QCOMPARE(resumed, 1);
+            if (news >= 0)
+                QCOMPARE(gotNews, bool(news));
+            // The other one comes now: the round's byte is written (when it was not) and
+            // read, and the loop runs past the limit.
+            if (order == LimitFirst)
+                write();
+            if (client.bytesAvailable() == 0)
+                QVERIFY(QTest::qWaitFor([&client] { return client.bytesAvailable() > 0; }));
+            const EventLoopTurns turns;
+            QVERIFY(QTest::qWaitFor([&turns] { return turns.count() >= 3; }));
+            QCOMPARE(resumed, 1);
         }
-        QCOMPARE(resumed, rounds);
-        QTest::qWait(20); // a stray resumption still posted would run now
-        QCOMPARE(resumed, rounds);
-        // Both outcomes come up; how often each is up to the scheduler.
-        QVERIFY2(news > 0 && news < rounds, qPrintable(QString::number(news)));
     }
 
     // The pause ends on the news of a socket when there is some, and never before its
