@@ -38,8 +38,8 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
         // No first frame starts the following of the session (the home screen does that
         // when it is first drawn): it starts here, with the Wi-Fi step and a reading.
         SessionController* controller = holder->controller();
-        controller->startPolling();
-        co_await controller->ensureWifiConnected();
+        controller->monitor()->startPolling();
+        co_await controller->wifiStep()->ensureWifiConnected();
         co_return;
     }
     // The root is in place: the window shows, and draws its first frame at once.
