@@ -1,11 +1,14 @@
 #include "app.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/utils/log.h"
 #include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "data/sources/hotspot_status_parser.h"
 #include "data/sources/routeros_api_client.h"
 #include "desktop/desktop_shell.h"
+#include "history/history_store.h"
+#include "history/session_history.h"
 #include "providers/session_controller.h"
 #include "providers/stay_online.h"
 #include "services/notification_service.h"
@@ -107,8 +110,29 @@ SessionController* ControllerHolder::controller() {
         auto* wake = new WakeWatch(_controller);
         wake->watchSystem();
         new StayOnline(_controller, wake, _controller);
+        _followReadings();
     }
     return _controller;
+}
+
+// Each reading of the controller goes into the history; a router out of reach is no reading.
+// A session gone while a logout runs ended by the logout.
+void ControllerHolder::_followReadings() {
+    SessionController* controller = _controller;
+    SessionHistory* history = _history.get();
+    if (!history)
+        return;
+    QObject::connect(
+        controller, &SessionController::snapshotChanged, history, [controller, history] {
+            if (controller->routerUnreachable())
+                return;
+            const auto snapshot = controller->property("snapshot").value<SessionSnapshot>();
+            if (controller->loggingOut() && !snapshot.connected)
+                history->recordLogout();
+            else
+                history->recordReading(snapshot, controller->isVoucher(),
+                                       controller->voucherExpired());
+        });
 }
 
 QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options) {
@@ -135,6 +159,13 @@ QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions option
     holder->_login = std::make_unique<HotspotLogin>(holder->_http, holder->_statusParser.get());
     holder->_repository =
         std::make_unique<HotspotRepository>(holder->_apiClient.get(), holder->_statusParser.get());
+    StorageService* settings = holder->_storage.get();
+    holder->_history = std::make_unique<SessionHistory>(
+        std::make_unique<HistoryStore>(options.historyPath.isEmpty() ? HistoryStore::defaultPath()
+                                                                     : options.historyPath),
+        settings, holder->_notifications.get(), [settings](const QString& key) {
+            return AppLocalizations::translate(settings->locale(), key);
+        });
     co_return holder;
 }
 

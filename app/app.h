@@ -19,6 +19,7 @@ class QQmlEngine;
 class QQuickView;
 class RouterosApiClient;
 class SessionController;
+class SessionHistory;
 class StorageService;
 class HotspotWifiService;
 
@@ -28,6 +29,8 @@ struct BootstrapOptions {
     ZoneConfig zone = ZoneConfig::instance();
     // The settings store to open; none means the application's own.
     std::unique_ptr<QSettings> settings;
+    // The session history's file; empty means the user's own (HistoryStore::defaultPath).
+    QString historyPath;
 };
 
 // The services built once at start-up, and the holder at the top of the interface that
@@ -55,10 +58,13 @@ public:
     const ZoneConfig& zone() const { return _zone; }
     NotificationService* notifications() const { return _notifications.get(); }
     StorageService* storage() const { return _storage.get(); }
+    // The session history, fed by the controller's readings.
+    SessionHistory* history() const { return _history.get(); }
 
 private:
     friend QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options);
     explicit ControllerHolder(QObject* owner);
+    void _followReadings();
 
     ZoneConfig _zone;
     std::unique_ptr<StorageService> _storage;
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<HotspotLogin> _login;
     std::unique_ptr<HotspotRepository> _repository;
     std::unique_ptr<HotspotWifiService> _wifi;
+    std::unique_ptr<SessionHistory> _history;
     QPointer<SessionController> _controller;
 };
 

@@ -50,8 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLA_DEV_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-models, \
 qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
-qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, \
-qt6-qpa-plugins")
+qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-templates, \
+qml6-module-qtquick-window, qt6-qpa-plugins, libqt6sql6-sqlite")
 # Wayland desktops, Qt's own texts in French and Malagasy.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)

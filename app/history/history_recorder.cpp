@@ -44,13 +44,19 @@ void HistoryRecorder::recordReading(const SessionSnapshot& snapshot, std::option
         return;
     }
 
-    const bool voucher = isVoucher.value_or(false);
+    // Not known to be a member account: kept masked, as a voucher would be.
+    const bool voucher = isVoucher.value_or(true);
     const QString account = voucher ? maskVoucher(*snapshot.user) : *snapshot.user;
     const QString plan = snapshot.profile.value_or(QString());
     const QDateTime start = snapshot.uptime ? now.addSecs(-seconds(*snapshot.uptime)) : now;
+    const qint64 uptime = snapshot.uptime ? seconds(*snapshot.uptime) : 0;
+    // The same session while its uptime runs on and it began before it was last seen; the
+    // status page may give no plan and no uptime where the API gives both.
     const auto sameSession = [&](const HistorySession& session) {
-        return session.account == account && session.plan == plan &&
-               std::abs(session.start.secsTo(start)) <= kSameStartSeconds;
+        return (session.account == account || session.account == maskVoucher(account)) &&
+               (plan.isEmpty() || session.plan.isEmpty() || session.plan == plan) &&
+               uptime + kSameStartSeconds >= session.secondsUsed &&
+               session.lastSeen.secsTo(start) <= kSameStartSeconds;
     };
 
     if (!_current && !_lookedForOpen) {
@@ -75,6 +81,13 @@ void HistoryRecorder::recordReading(const SessionSnapshot& snapshot, std::option
     }
 
     HistorySession& session = *_current;
+    // A later reading may know more: an earlier start (the uptime), the plan.
+    session.start = std::min(session.start, start);
+    if (session.plan.isEmpty())
+        session.plan = plan;
+    // A member account first read before its kind was known.
+    session.account = account;
+    session.voucher = voucher;
     const qint64 received = snapshot.bytesReceived().value_or(session.bytesReceived);
     const qint64 sent = snapshot.bytesSent().value_or(session.bytesSent);
     const qint64 used = snapshot.uptime ? seconds(*snapshot.uptime) : session.secondsUsed;

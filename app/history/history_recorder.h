@@ -21,13 +21,14 @@ class HistoryRecorder : public QObject {
 
 public:
     static constexpr qint64 kSlotSeconds = 5 * 60;
-    // Two starts this close (the uptime's rounding, the reading's delay) are one session.
+    // The slack of the uptime and the start between readings (rounding, the reading's delay).
     static constexpr qint64 kSameStartSeconds = 2 * 60;
 
     explicit HistoryRecorder(HistoryStore* store, QObject* parent = nullptr);
 
     // A reading of the session (a router that could not be read is no reading). isVoucher:
-    // whether the account is a voucher, which the history keeps masked. voucherEnded: the
+    // whether the account is a voucher, which the history keeps masked (as it does any account
+    // not known to be a member's). voucherEnded: the
     // end-of-voucher rules found the voucher ended with this reading.
     void recordReading(const SessionSnapshot& snapshot, std::optional<bool> isVoucher,
                        bool voucherEnded, const QDateTime& now = Clock::now());

@@ -11,6 +11,7 @@ const QString kMemberPassword = QStringLiteral("vorla_member_password");
 const QString kVoucherMode = QStringLiteral("vorla_voucher_mode");
 const QString kLocale = QStringLiteral("vorla_locale");
 const QString kPinned = QStringLiteral("vorla_pinned");
+const QString kPaceAlert = QStringLiteral("vorla_pace_alert");
 const QString kFloatingWidget = QStringLiteral("vorla_floating_widget");
 const QString kFloatingWidgetPosition = QStringLiteral("vorla_floating_widget_position");
 
@@ -206,6 +207,7 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applica
     _locale = _stored.value(kLocale, kDefaultLocale).toString();
     _pinnedNotification = readBool(_stored, kPinned).value_or(true);
     _floatingWidget = readBool(_stored, kFloatingWidget).value_or(false);
+    _paceAlert = readBool(_stored, kPaceAlert).value_or(false);
     _floatingWidgetPosition = readPoint(_stored, kFloatingWidgetPosition);
 }
 
@@ -242,6 +244,11 @@ QCoro::Task<bool> StorageService::saveLocale(QString locale) {
 QCoro::Task<bool> StorageService::savePinnedNotification(bool enabled) {
     _pinnedNotification = enabled;
     co_return _write("savePinnedNotification", kPinned, enabled);
+}
+
+QCoro::Task<bool> StorageService::savePaceAlert(bool enabled) {
+    _paceAlert = enabled;
+    co_return _write("savePaceAlert", kPaceAlert, enabled);
 }
 
 QCoro::Task<bool> StorageService::saveFloatingWidget(bool enabled) {

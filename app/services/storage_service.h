@@ -49,6 +49,8 @@ public:
     QString locale() const { return _locale; }
     bool pinnedNotification() const { return _pinnedNotification; }
     bool floatingWidget() const { return _floatingWidget; }
+    // The alert when data goes much faster than the voucher's usual pace; off by default.
+    bool paceAlert() const { return _paceAlert; }
     // Where the floating widget was last left on the desktop, in screen coordinates.
     std::optional<QPoint> floatingWidgetPosition() const { return _floatingWidgetPosition; }
 
@@ -59,6 +61,7 @@ public:
     QCoro::Task<bool> saveLocale(QString locale);
     QCoro::Task<bool> savePinnedNotification(bool enabled);
     QCoro::Task<bool> saveFloatingWidget(bool enabled);
+    QCoro::Task<bool> savePaceAlert(bool enabled);
     QCoro::Task<bool> saveFloatingWidgetPosition(QPoint position);
     // Forgets the voucher mode: isVoucher() is absent afterwards.
     QCoro::Task<bool> clearIsVoucher();
@@ -104,6 +107,7 @@ private:
     QString _locale;
     bool _pinnedNotification = true;
     bool _floatingWidget = false;
+    bool _paceAlert = false;
     std::optional<QPoint> _floatingWidgetPosition;
     bool _failed = false;
 };

@@ -35,6 +35,12 @@ Page {
             onClicked: SessionMonitor.refreshAsync()
         }
         ToolButton {
+            objectName: "historyButton"
+            glyph: "history"
+            tooltip: L10n.t("history")
+            onClicked: Navigator.push(screen.lazyComponent("HistoryScreen.qml"))
+        }
+        ToolButton {
             objectName: "infoButton"
             glyph: "info_outline"
             tooltip: L10n.t("info")

@@ -16,6 +16,11 @@ Page {
         id: view
         controller: SessionController
     }
+    // The pace alert's switch lives with the session history.
+    HistoryView {
+        id: history
+        locale: SessionController.locale
+    }
 
     title: L10n.t("settings")
     header: AppBar {
@@ -170,6 +175,34 @@ Page {
                         checked = Qt.binding(function() { return startAtSignIn.checked; });
                         startAtSignIn.toggle();
                         startAtSignIn.toggled();
+                    }
+                }
+                Divider { Layout.fillWidth: true }
+                ListTile {
+                    objectName: "paceAlertTile"
+                    Layout.fillWidth: true
+                    glyph: "data_usage"
+                    text: L10n.t("pace_alert")
+                    subtitle: L10n.t("pace_alert_summary")
+                    trailing: Switch {
+                        id: paceAlert
+                        objectName: "paceAlertSwitch"
+                        focusPolicy: Qt.NoFocus
+                        Accessible.ignored: true
+                        checked: history.paceAlert
+                        onToggled: {
+                            const value = checked;
+                            checked = Qt.binding(function() { return history.paceAlert; });
+                            history.setPaceAlertAsync(value);
+                        }
+                    }
+                    checkable: true
+                    checked: paceAlert.checked
+                    Accessible.role: Accessible.CheckBox
+                    onClicked: {
+                        checked = Qt.binding(function() { return paceAlert.checked; });
+                        paceAlert.toggle();
+                        paceAlert.toggled();
                     }
                 }
                 Divider { Layout.fillWidth: true }

@@ -1,7 +1,10 @@
 #include "history/history_recorder.h"
 #include "history/history_store.h"
+#include "history/session_history.h"
 #include "history/voucher_pace.h"
+#include "services/alert_sink.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,9 +48,10 @@ private slots:
         HistoryStore store(path);
         HistoryRecorder recorder(&store);
         QSignalSpy recorded(&recorder, &HistoryRecorder::recorded);
-        // The program starts 60 s into the session: the session began at the login.
-        recorder.recordReading(reading(QStringLiteral("VXKQTP"), 60s, 4000, 400), true, false,
-                               kLogin.addSecs(60));
+        // The program starts 60 s into the session: the session began at the login. Its kind is
+        // not known yet at the first reading.
+        recorder.recordReading(reading(QStringLiteral("VXKQTP"), 60s, 4000, 400), std::nullopt,
+                               false, kLogin.addSecs(60));
         recorder.recordReading(reading(QStringLiteral("VXKQTP"), 75s, 5000, 500), true, false,
                                kLogin.addSecs(75));
         recorder.recordReading(reading(QStringLiteral("VXKQTP"), 360s, 9000, 900), true, false,
@@ -128,13 +132,15 @@ private slots:
         HistoryStore store(dir.filePath(QStringLiteral("h.sqlite")));
         {
             HistoryRecorder before(&store);
-            before.recordReading(reading(QStringLiteral("rindra"), 600s, 6000, 600), false, false,
-                                 kLogin.addSecs(600));
+            // Read before the account was known to be a member's: masked until then.
+            before.recordReading(reading(QStringLiteral("rindra"), 600s, 6000, 600), std::nullopt,
+                                 false, kLogin.addSecs(600));
         }
         HistoryRecorder after(&store);
         after.recordReading(reading(QStringLiteral("rindra"), 900s, 9000, 900), false, false,
                             kLogin.addSecs(901));
         QCOMPARE(store.sessions(5).size(), 1);
+        QCOMPARE(store.sessions(5)[0].account, QStringLiteral("rindra"));
         const QList<HistoryDay> days = store.days(kLogin.date(), kLogin.date());
         QCOMPARE(days[0].bytesReceived, 9000);
         QCOMPARE(days[0].secondsUsed, 900);
@@ -220,6 +226,42 @@ private slots:
         const VoucherPace pace =
             VoucherPaceEstimator().estimate(store, current, kLogin.addSecs(3600));
         QCOMPARE(int(*pace.limit), limit);
+    }
+
+    // The pace alert: off by default, then once per session when the data goes much faster.
+    void paceAlertWhenSwitchedOnOncePerSession() {
+        struct Alerts : AlertSink {
+            QStringList bodies;
+            void showAlert(const QString&, const QString& body) override { bodies.append(body); }
+        } alerts;
+        QTemporaryDir dir;
+        SessionHistory history(
+            std::make_unique<HistoryStore>(dir.filePath(QStringLiteral("h.sqlite"))), nullptr,
+            &alerts, [](const QString& key) {
+                return key == QLatin1String("pace_alert_body") ? QStringLiteral("%1 vs %2") : key;
+            });
+        QVERIFY(!history.paceAlert());
+        qint64 bytes = 0;
+        std::chrono::seconds up = 0s;
+        const auto readFor = [&](int readings, qint64 perReading) {
+            for (int i = 0; i < readings; ++i) {
+                up += 15s;
+                bytes += perReading;
+                history.recordReading(reading(QStringLiteral("VXJRWN"), up, bytes, 0), true, false,
+                                      kLogin.addSecs(up.count()));
+            }
+        };
+        readFor(120, 100'000'000 / 240);  // half an hour at 100 MB an hour
+        readFor(60, 2'000'000'000 / 240); // a quarter of an hour at 2 GB an hour
+        QVERIFY(alerts.bodies.isEmpty());
+
+        QVERIFY(QCoro::waitFor(history.savePaceAlert(true)) == false); // no settings store here
+        QVERIFY(history.paceAlert());
+        readFor(4, 2'000'000'000 / 240);
+        QCOMPARE(alerts.bodies.size(), 1);
+        QVERIFY2(alerts.bodies[0].startsWith(QStringLiteral("1.")), qPrintable(alerts.bodies[0]));
+        readFor(20, 2'000'000'000 / 240);
+        QCOMPARE(alerts.bodies.size(), 1);
     }
 };
 

@@ -120,6 +120,7 @@ bool UiFixture::start(const UiOptions& options) {
     BootstrapOptions bootstrapOptions;
     bootstrapOptions.zone = zone;
     bootstrapOptions.settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
+    bootstrapOptions.historyPath = _dir.filePath(QStringLiteral("history.sqlite"));
     holder = QCoro::waitFor(bootstrap(view.get(), std::move(bootstrapOptions)));
     if (!holder) {
         error = QStringLiteral("bootstrap gave no holder");

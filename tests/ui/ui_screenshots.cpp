@@ -13,12 +13,14 @@
 // its own on the screen Qt reports (QT_QPA_PLATFORM's screen, QT_SCALE_FACTOR), so that a
 // picture shows what a user of that screen sees; --height sets another height.
 
+#include "made_history.h"
 #include "ui_fixture.h"
 
 #include "core/utils/clock.h"
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/status_icon.h"
+#include "history/session_history.h"
 #include "main_window.h"
 #include "providers/session_controller.h"
 #include "views/home_view.h"
@@ -318,6 +320,25 @@ QList<Shot> shots() {
              return ui.waitShown(QStringLiteral("emptyState")) &&
                     clickAndWait(ui, QStringLiteral("settingsButton"),
                                  QStringLiteral("settingsScreen"));
+         }},
+        // Five weeks of a made history, and a session running now.
+        {QStringLiteral("history"),
+         [](UiFixture& ui) {
+             fillMadeHistory(*ui.holder->history()->store(), QDateTime::currentDateTime());
+             return startSession(ui) && clickAndWait(ui, QStringLiteral("historyButton"),
+                                                     QStringLiteral("historyScreen"));
+         }},
+        {QStringLiteral("history-sessions"),
+         [](UiFixture& ui) {
+             fillMadeHistory(*ui.holder->history()->store(), QDateTime::currentDateTime());
+             if (!startSession(ui) || !clickAndWait(ui, QStringLiteral("historyButton"),
+                                                    QStringLiteral("historyScreen")))
+                 return false;
+             ui.settle();
+             QQuickItem* list = ui.item(QStringLiteral("historyList"));
+             if (list)
+                 list->setProperty("contentY", 420);
+             return true;
          }},
         {QStringLiteral("settings-tray"),
          [](UiFixture& ui) {
