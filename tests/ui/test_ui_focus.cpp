@@ -47,7 +47,7 @@ private slots:
         ui.settle();
         QCOMPARE(tabCycle(ui),
                  (QStringList{"appBarBack", "apiTestLine", "pinnedTile", "floatingWidgetTile",
-                              "startAtSignInTile", "languageBox"}));
+                              "startAtSignInTile", "paceAlertTile", "languageBox"}));
 
         // The ring shows on the focused row, and Enter on it toggles its switch.
         QQuickItem* tile = ui.item(QStringLiteral("pinnedTile"));
@@ -99,6 +99,7 @@ private slots:
             {"connection_action_connect", "connectDialog"},
             {"settingsButton", "settingsScreen"},
             {"infoButton", "infoScreen"},
+            {"historyButton", "historyScreen"},
             {"scanTicketButton", "ticketOcrScreen"},
             {"switchToQr", "qrScanScreen", false, "scanTicketButton", "ticketOcrScreen"},
             {"scanQrButton", "qrScanScreen", false, "connection_action_connect", "connectDialog"},

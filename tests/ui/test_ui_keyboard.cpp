@@ -144,6 +144,7 @@ private slots:
         const QList<std::pair<QString, QString>> screens{
             {QStringLiteral("settingsButton"), QStringLiteral("settingsScreen")},
             {QStringLiteral("infoButton"), QStringLiteral("infoScreen")},
+            {QStringLiteral("historyButton"), QStringLiteral("historyScreen")},
             {QStringLiteral("scanTicketButton"), QStringLiteral("ticketOcrScreen")}};
         for (const auto& [opener, screen] : screens)
             for (const auto& [name, key] : keys)
