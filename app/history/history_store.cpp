@@ -67,8 +67,10 @@ std::atomic_int connectionCounter{0};
 } // namespace
 
 QString HistoryStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/history.sqlite");
+    // Beside the settings' names: %LOCALAPPDATA%\Vorla\VorlaWifi on Windows (which the
+    // uninstaller's purge removes), ~/.local/share/Vorla/VorlaWifi elsewhere.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Vorla/VorlaWifi/history.sqlite");
 }
 
 HistoryStore::HistoryStore(QString path, int busyTimeoutMs)

@@ -19,7 +19,7 @@ class HistoryStore {
 public:
     static constexpr int kSchemaVersion = 2;
 
-    // The history of this user: history.sqlite in the application's data folder.
+    // The history of this user: history.sqlite in the user's data folder.
     static QString defaultPath();
 
     // busyTimeoutMs: how long a write waits for another program's lock before the file is
