@@ -9,7 +9,9 @@
 #include "desktop/desktop_shell.h"
 #include "history/history_store.h"
 #include "history/session_history.h"
+#include "providers/session_account.h"
 #include "providers/session_controller.h"
+#include "providers/session_monitor.h"
 #include "providers/stay_online.h"
 #include "services/notification_service.h"
 #include "services/storage_service.h"
@@ -115,24 +117,23 @@ SessionController* ControllerHolder::controller() {
     return _controller;
 }
 
-// Each reading of the controller goes into the history; a router out of reach is no reading.
-// A session gone while a logout runs ended by the logout.
+// Each reading that reached the router goes into the history, with the account's kind and
+// the end-of-voucher rules' verdict; a session gone while a logout runs ended by the logout.
 void ControllerHolder::_followReadings() {
-    SessionController* controller = _controller;
     SessionHistory* history = _history.get();
     if (!history)
         return;
-    QObject::connect(
-        controller, &SessionController::snapshotChanged, history, [controller, history] {
-            if (controller->routerUnreachable())
-                return;
-            const auto snapshot = controller->property("snapshot").value<SessionSnapshot>();
-            if (controller->loggingOut() && !snapshot.connected)
-                history->recordLogout();
-            else
-                history->recordReading(snapshot, controller->isVoucher(),
-                                       controller->voucherExpired());
-        });
+    SessionAccount* account = _controller->account();
+    QObject::connect(_controller->monitor(), &SessionMonitor::readingTaken, history,
+                     [account, history](const SessionSnapshot& snapshot, const QDateTime& at) {
+                         if (account->loggingOut() && !snapshot.connected)
+                             history->recordLogout(at);
+                         else
+                             history->recordReading(snapshot, account->isVoucher(),
+                                                    account->voucherExpired(), at);
+                     });
+    QObject::connect(account, &SessionAccount::loggedOut, history,
+                     [history] { history->recordLogout(); });
 }
 
 QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions options) {

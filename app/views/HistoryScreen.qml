@@ -15,7 +15,7 @@ Page {
     HistoryView {
         id: view
         objectName: "historyView"
-        locale: SessionController.locale
+        locale: AppSettings.locale
     }
 
     title: L10n.t("history")

@@ -19,7 +19,7 @@ Page {
     // The pace alert's switch lives with the session history.
     HistoryView {
         id: history
-        locale: SessionController.locale
+        locale: AppSettings.locale
     }
 
     title: L10n.t("settings")

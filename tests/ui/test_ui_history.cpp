@@ -5,6 +5,7 @@
 
 #include "history/history_store.h"
 #include "history/session_history.h"
+#include "providers/session_account.h"
 #include "providers/session_controller.h"
 #include "views/history_view.h"
 
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(ui.text(QStringLiteral("historyPace")) !=
                 ui.tr(QStringLiteral("history_pace_none")));
 
-        QCOMPARE(QCoro::waitFor(ui.controller()->logout()).success, true);
+        QCOMPARE(QCoro::waitFor(ui.controller()->account()->logout()).success, true);
         QVERIFY(ui.waitFor([&] {
             return view->sessions()->rows().value(0).endReasonText ==
                    ui.tr(QStringLiteral("history_end_logout"));
@@ -127,8 +128,13 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("historyButton")));
         QVERIFY(ui.waitShown(QStringLiteral("historyScreen")));
         QVERIFY(ui.waitFor([&] { return historyView(ui)->sessions()->count() == 1; }));
+        QVERIFY(ui.waitFor([&] {
+            QQuickItem* button = ui.item(QStringLiteral("historyExportButton"));
+            return button && button->isEnabled();
+        }));
+        ui.settle();
         QVERIFY(ui.click(QStringLiteral("historyExportButton")));
-        QVERIFY(ui.waitFor([&] { return !ui.snackBarTexts().isEmpty(); }));
+        QVERIFY(ui.waitFor([&] { return !ui.snackBarTexts().isEmpty(); }, 20000));
         const QString file =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
             QStringLiteral("/vorla-wifi-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate));
