@@ -43,7 +43,9 @@ Item {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent
-        initialItem: HomeScreen {}
+        initialItem: HomeScreen {
+            id: homeScreen
+        }
     }
 
     // Back from a sub-screen, as in Windows programs: Escape, Alt+Left, the keyboard's and
@@ -61,7 +63,7 @@ Item {
     // F5 and Ctrl+R read the session again.
     Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]
-        onActivated: SessionMonitor.refreshAsync()
+        onActivated: homeScreen.refreshByUser()
     }
 
     SnackBarHost {
@@ -85,6 +87,8 @@ Item {
         FloatingWidget {}
     }
     function syncFloatingWidget() {
+        if (!firstFrameShown)
+            return;
         if (AppSettings.floatingWidget && !floatingWidget) {
             floatingWidget = floatingWidgetComponent.createObject(null);
         } else if (!AppSettings.floatingWidget && floatingWidget) {
@@ -118,10 +122,17 @@ Item {
         PageRoute {}
     }
 
+    // After the first frame: the theme's transitions, and the floating widget, a window of
+    // its own that the first frame does not wait for.
+    property bool firstFrameShown: false
     Connections {
         target: app.Window.window
-        enabled: !FluentTheme.transitionsEnabled
-        function onFrameSwapped() { FluentTheme.transitionsEnabled = true; }
+        enabled: !app.firstFrameShown
+        function onFrameSwapped() {
+            app.firstFrameShown = true;
+            FluentTheme.transitionsEnabled = true;
+            app.syncFloatingWidget();
+        }
     }
 
     // A screen reader reads nothing but an open modal dialog.
@@ -137,7 +148,6 @@ Item {
     }
 
     Component.onCompleted: {
-        syncFloatingWidget();
         Navigator.root = app;
         Navigator.stack = navigator;
         Navigator.snackBars = snackBars;

@@ -185,8 +185,13 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (holder) {
         new ToolkitLocale(holder->controller()->settings(), engine);
-        new DesktopShell(holder->controller(), holder->notifications(), holder->storage(), &view,
-                         &view);
+        auto* shell = new DesktopShell(holder->controller(), holder->notifications(),
+                                       holder->storage(), &view, &view);
+        // The notification-area icon and the notifications' D-Bus connections once the first
+        // frame is on screen.
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, shell, &DesktopShell::startOnDesktop,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorla/VorlaWifiApp.qml")));

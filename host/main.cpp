@@ -9,7 +9,9 @@
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
+#include <QPixmap>
 #include <QQmlEngine>
 
 #include <cstdio>
@@ -43,6 +45,20 @@ void reportCannotDraw(const QString& reason) {
 #endif
 }
 
+// The program's icon from its PNG files, read as PNG by Qt itself: a reader that guesses
+// the format would load every image-format plug-in first to ask it.
+void setProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/vorla_wifi/vorla_wifi_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QGuiApplication::setWindowIcon(icon);
+}
+
 int runWindow(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     // Before the window exists: the software scene graph where no GPU renders, or where the
@@ -54,7 +70,6 @@ int runWindow(int argc, char* argv[]) {
             << "SceneGraph.probe failed, the software renderer draws: " + fallbackReason;
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vorla Wifi"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorla_wifi"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vorla_wifi/vorla_wifi.ico")));
     // Closing the window ends the program with code 0, unless the application keeps running.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
@@ -68,6 +83,10 @@ int runWindow(int argc, char* argv[]) {
                          QCoreApplication::exit(1);
                      });
     QObject::connect(window.engine(), &QQmlEngine::quit, &application, &QGuiApplication::quit);
+    // The window's icon once the first frame is on screen: nothing to read before it.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &application, &setProgramIcon,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     QObject::connect(&window, &MainWindow::systemThemeChanged, SystemColorScheme::instance(),
                      &SystemColorScheme::systemChanged);
 

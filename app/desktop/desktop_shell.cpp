@@ -47,19 +47,13 @@ DesktopShell::DesktopShell(SessionController* controller, NotificationService* n
     // exit(), not quit(): quit() first asks every window to close, and the main window
     // refuses while the icon is up.
     : QObject(parent), quit([] { QCoreApplication::exit(0); }), _controller(controller),
-      _notifications(notifications), _storage(storage), _window(window), _status(controller),
-      _trayAvailable(_tray.systemTrayAvailable()) {
+      _notifications(notifications), _storage(storage), _window(window), _status(controller) {
     currentShell() = this;
     // Closing the window decides itself whether the program ends (see eventFilter); the
     // floating widget must not keep it alive either.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (_window)
         _window->installEventFilter(this);
-#ifdef VORLA_HAS_DBUS
-    _notifier = new FreedesktopNotifier(QDBusConnection::sessionBus(), this);
-    _notifier->appIcon = appIconFile();
-    connect(_notifier, &FreedesktopNotifier::openRequested, this, &DesktopShell::openMainWindow);
-#endif
     if (_notifications) {
         _notifications->setPresenter(this);
         connect(_notifications, &NotificationService::inAppAlert, this, &DesktopShell::inAppAlert);
@@ -105,7 +99,25 @@ DesktopShell* DesktopShell::current() {
     return currentShell();
 }
 
+void DesktopShell::startOnDesktop() {
+    if (_started)
+        return;
+    _started = true;
+    _tray.create();
+    if (!_trayAvailabilityGiven && _tray.systemTrayAvailable() != _trayAvailable) {
+        _trayAvailable = !_trayAvailable;
+        emit trayAvailableChanged();
+    }
+#ifdef VORLA_HAS_DBUS
+    _notifier = new FreedesktopNotifier(QDBusConnection::sessionBus(), this);
+    _notifier->appIcon = appIconFile();
+    connect(_notifier, &FreedesktopNotifier::openRequested, this, &DesktopShell::openMainWindow);
+#endif
+    _apply();
+}
+
 void DesktopShell::setTrayAvailable(bool available) {
+    _trayAvailabilityGiven = true;
     if (available == _trayAvailable)
         return;
     _trayAvailable = available;

@@ -32,6 +32,12 @@ public:
     // The shell of the running interface (the newest one); null before start-up made it.
     static DesktopShell* current();
 
+    // What no one sees in the first frame: the notification-area icon, the notification
+    // service and their D-Bus connections. Called once, after the window's first frame (a
+    // window started hidden calls it at once); until then alerts show in the window.
+    void startOnDesktop();
+    bool startedOnDesktop() const { return _started; }
+
     DesktopStatus* status() { return &_status; }
     TrayIcon* tray() { return &_tray; }
     // Whether the desktop has a notification area; tests may pretend it has.
@@ -77,6 +83,9 @@ private:
     TrayIcon _tray;
     FreedesktopNotifier* _notifier = nullptr;
     bool _trayAvailable = false;
+    // Set by setTrayAvailable: what tests pretend is not probed again.
+    bool _trayAvailabilityGiven = false;
+    bool _started = false;
     bool _noticeShown = false;
     bool _quitting = false;
 };

@@ -13,7 +13,11 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     connect(&_refresh, &QAction::triggered, this, &TrayIcon::refreshRequested);
     connect(&_connection, &QAction::triggered, this, &TrayIcon::connectionRequested);
     connect(&_quit, &QAction::triggered, this, &TrayIcon::quitRequested);
+}
 
+void TrayIcon::create() {
+    if (_icon)
+        return;
     QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
     if (!theme)
         return;
@@ -28,6 +32,7 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
             });
     connect(_icon.get(), &QPlatformSystemTrayIcon::messageClicked, this, &TrayIcon::openRequested);
     _buildMenu();
+    _syncTexts();
 }
 
 TrayIcon::~TrayIcon() {

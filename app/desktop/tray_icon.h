@@ -23,6 +23,10 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
+    // Makes the platform's icon (on Linux a D-Bus service of its own); until then the icon
+    // keeps its state and shows nothing. Once only.
+    void create();
+
     // Whether this desktop has a notification area the program can use.
     bool systemTrayAvailable() const;
 

@@ -17,6 +17,10 @@ Page {
     // A Wi-Fi step runs: a second press of Se connecter (or of the ticket button) while it
     // checks the network, before any wait shows, starts nothing.
     property bool wifiStepRunning: false
+    // Readings the user asked for (the refresh button, F5, the pull) that have not ended:
+    // only these show the running bar. The poll's readings draw nothing unless a figure
+    // changes.
+    property int userReadings: 0
 
     HomeView {
         id: homeView
@@ -31,8 +35,8 @@ Page {
             objectName: "refreshButton"
             glyph: "refresh"
             tooltip: L10n.t("refresh")
-            enabled: !SessionMonitor.loading
-            onClicked: SessionMonitor.refreshAsync()
+            enabled: screen.userReadings === 0
+            onClicked: screen.refreshByUser()
         }
         ToolButton {
             objectName: "historyButton"
@@ -58,7 +62,7 @@ Page {
         id: list
         objectName: "homeList"
         anchors.fill: parent
-        refreshAction: function() { return SessionMonitor.refreshAsync(); }
+        refreshAction: function() { return screen.refreshByUser(); }
 
         Loader {
             objectName: "unreachableBlock"
@@ -158,15 +162,29 @@ Page {
         }
     }
 
-    // A thin bar under the title bar while a refresh runs.
+    // A thin bar under the title bar while a reading the user asked for runs.
     ProgressBar {
         objectName: "refreshBar"
         anchors.top: parent.top
         width: parent.width
         barHeight: 2
         indeterminate: true
-        visible: SessionMonitor.loading
+        visible: screen.userReadings > 0
         z: 5
+    }
+
+    // A reading asked for by the user, shown by the running bar until it has ended; what it
+    // returns ends with the reading (the pull's indicator waits on it).
+    function refreshByUser() {
+        const self = screen;
+        userReadings += 1;
+        return new Promise(function(resolve) {
+            SessionMonitor.refreshAsync().then(function() {
+                if (self.alive)
+                    screen.userReadings -= 1;
+                resolve();
+            });
+        });
     }
 
     // The screens and dialogs load the first time they open, not with the home screen.

@@ -123,15 +123,19 @@ class TestTrayIcon : public QObject {
 private slots:
     void iconTooltipAndMenuOverTheBus() {
         TrayIcon tray;
-        QVERIFY(tray.systemTrayAvailable());
+        // Texts and tooltip given before the platform's icon exists reach it once made.
         tray.setTexts(QStringLiteral("Ouvrir"), QStringLiteral("Rafraîchir"),
                       QStringLiteral("Se connecter"), QStringLiteral("Quitter"));
         tray.setToolTip(QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 00:42:30"));
+        QVERIFY(!tray.systemTrayAvailable());
+        tray.create();
+        QVERIFY(tray.systemTrayAvailable());
         QVERIFY(registeredItems().isEmpty());
         tray.setVisible(true);
         QTRY_COMPARE(registeredItems().size(), 1);
         const QString item = registeredItems().first();
         QCOMPARE(toolTipOf(item), QString::fromUtf8("Vorla Wifi — Connecté\nRestant : 00:42:30"));
+        QTRY_VERIFY(menuOf(item).contains(QStringLiteral("Se connecter")));
 
         // A new tooltip and a new label reach the desktop.
         tray.setToolTip(QString::fromUtf8("Vorla Wifi — Déconnecté"));

@@ -43,17 +43,48 @@ private slots:
             QVERIFY2(!ui.shown(QString::fromLatin1(block)), block);
         QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
 
-        // A refresh under way: the spinner, and the refresh button is disabled.
+        // A reading of the poll: the first reading's spinner, but no running bar, and the
+        // refresh button stays as it is.
         ui.controller()->monitor()->refresh();
         QVERIFY(ui.waitShown(QStringLiteral("loadingSpinner")));
-        QVERIFY(!ui.item(QStringLiteral("refreshButton"))->isEnabled());
+        QVERIFY(!ui.shown(QStringLiteral("refreshBar")));
+        QVERIFY(ui.item(QStringLiteral("refreshButton"))->isEnabled());
         QVERIFY(
             ui.waitFor([&] { return ui.controller()->monitor()->snapshot().has_value(); }, 15000));
         QVERIFY(ui.waitShown(QStringLiteral("emptyState")));
         QVERIFY(!ui.shown(QStringLiteral("loadingHint")));
-        // The automatic attempt's own refresh may follow this one: wait until none runs.
-        QVERIFY(ui.waitFor([&] { return ui.item(QStringLiteral("refreshButton"))->isEnabled(); },
-                           15000));
+    }
+
+    // Only a reading the user asked for shows the running bar and disables the button; one
+    // asked for while the poll's reading runs shows it until its own reading has ended.
+    void runningBarOnlyForTheUsersReading() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(ui.startSession());
+        SessionMonitor* c = ui.controller()->monitor();
+        QQuickItem* bar = ui.item(QStringLiteral("refreshBar"));
+        QQuickItem* button = ui.item(QStringLiteral("refreshButton"));
+        QVERIFY(bar && button);
+
+        int barShown = 0;
+        QObject::connect(bar, &QQuickItem::visibleChanged, bar,
+                         [&] { barShown += bar->isVisible() ? 1 : 0; });
+        ui.refresh();
+        QCOMPARE(barShown, 0);
+        QVERIFY(button->isEnabled());
+
+        QSignalSpy loading(c, &SessionMonitor::loadingChanged);
+        c->refresh(); // the poll's reading, under way
+        QVERIFY(c->loading());
+        QVERIFY(ui.click(button));
+        QVERIFY(bar->isVisible());
+        QVERIFY(!button->isEnabled());
+        // The poll's reading ends first; the user's follows it, and the bar stays until then.
+        QVERIFY(ui.waitFor([&] { return !bar->isVisible(); }, 15000));
+        QCOMPARE(loading.count(), 4);
+        QVERIFY(!c->loading());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(barShown, 1);
     }
 
     void disconnectedBlock() {

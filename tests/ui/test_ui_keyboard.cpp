@@ -193,14 +193,12 @@ private slots:
         QVERIFY(ui.waitFor([&] { return !c->monitor()->loading(); }));
         const Duration before = *c->monitor()->snapshot()->uptime;
         ui.sim.advance(seconds(40));
-        // The controller's signal by name: a program that links the Windows DLL without
-        // import declarations takes another address for it than the DLL's own.
-        QSignalSpy loading(c->monitor(), SIGNAL(loadingChanged()));
+        QSignalSpy loading(c->monitor(), &SessionMonitor::loadingChanged);
         // The thin bar under the title bar shows while the refresh runs, and goes after.
         QQuickItem* bar = ui.item(QStringLiteral("refreshBar"));
         QVERIFY(bar);
         bool barShown = false;
-        QObject::connect(bar, &QQuickItem::visibleChanged, bar, [&] {
+        QObject::connect(c->monitor(), &SessionMonitor::loadingChanged, bar, [&] {
             barShown = barShown || (bar->isVisible() && c->monitor()->loading());
         });
         press(ui, key);

@@ -6,6 +6,7 @@
 #include "data/sources/hotspot_login.h"
 #include "data/sources/hotspot_status_parser.h"
 #include "data/sources/routeros_api_client.h"
+#include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
 #include "services/windows_wifi_service.h"
 
@@ -135,6 +136,14 @@ bool UiFixture::start(const UiOptions& options) {
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get())) {
         error = QStringLiteral("the window was not exposed");
+        return false;
+    }
+    // As in the program, the icon and the notifications start after the first frame.
+    if (!waitFor([] {
+            const DesktopShell* shell = DesktopShell::current();
+            return shell && shell->startedOnDesktop();
+        })) {
+        error = QStringLiteral("the desktop's side did not start after the first frame");
         return false;
     }
     return true;

@@ -48,7 +48,10 @@ T.BusyIndicator {
                 to: 360
                 duration: 900
                 loops: Animation.Infinite
+                // Not in a window that is minimised or hidden.
                 running: control.running && control.visible && !control.still
+                         && control.Window.visibility !== Window.Minimized
+                         && control.Window.visibility !== Window.Hidden
             }
         }
     }

@@ -29,10 +29,13 @@ T.ProgressBar {
                 if (still)
                     x = 0;
             }
-            // Indeterminate: the bar runs across the track, only while it is shown.
+            // Indeterminate: the bar runs across the track, only while it is shown in a
+            // window that is not minimised or hidden.
             NumberAnimation on x {
                 objectName: "runningBarMotion"
                 running: control.indeterminate && control.visible && !bar.still
+                         && control.Window.visibility !== Window.Minimized
+                         && control.Window.visibility !== Window.Hidden
                 loops: Animation.Infinite
                 from: -bar.width
                 to: control.width
