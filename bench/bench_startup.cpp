@@ -5,7 +5,9 @@
 // (the render loop's timing line, written to standard error as the frame is swapped), the
 // memory is the process's peak resident set, read by wait4 after it is ended at that frame.
 //
-//   bench_startup RUNS PROGRAM MINIMAL_WINDOW
+//   bench_startup RUNS PROGRAM MINIMAL_WINDOW [EARLIER_PROGRAM]
+// An earlier build of the program, when given, runs in the same rounds: its rows compare
+// it with this one.
 #include "bench_table.h"
 
 #include <QByteArray>
@@ -113,24 +115,25 @@ std::optional<Launch> launch(const char* program, const char* backend) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fputs("usage: bench_startup RUNS PROGRAM MINIMAL_WINDOW\n", stderr);
+    if (argc != 4 && argc != 5) {
+        std::fputs("usage: bench_startup RUNS PROGRAM MINIMAL_WINDOW [EARLIER_PROGRAM]\n", stderr);
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[1]));
-    const char* programs[] = {argv[2], argv[3]};
+    const char* programs[] = {argv[2], argv[3], argc == 5 ? argv[4] : nullptr};
     const Config configs[] = {
         {"program, as shipped", 0, ""},       {"minimal, Qt's default", 1, ""},
         {"program, OpenGL", 0, "opengl"},     {"minimal, OpenGL", 1, "opengl"},
         {"program, software", 0, "software"}, {"minimal, software", 1, "software"},
+        {"earlier, OpenGL", 2, "opengl"},     {"earlier, software", 2, "software"},
     };
-    constexpr int configCount = sizeof configs / sizeof configs[0];
-    QList<double> start[configCount];
-    QList<double> memory[configCount];
+    const int configCount = argc == 5 ? 8 : 6;
+    QList<double> start[8];
+    QList<double> memory[8];
 
     // One warm-up round fills the file cache for all of them.
-    for (const Config& config : configs)
-        launch(programs[config.program], config.backend);
+    for (int i = 0; i < configCount; ++i)
+        launch(programs[configs[i].program], configs[i].backend);
     for (int round = 0; round < runs; ++round) {
         for (int i = 0; i < configCount; ++i) {
             const std::optional<Launch> one =
@@ -151,12 +154,18 @@ int main(int argc, char* argv[]) {
     };
     row("start to first frame, as shipped", start, 0, 1, "ms", "≤ 1.10×");
     row("peak memory, as shipped", memory, 0, 1, "MB", "≤ 1.05×");
-    row("start, OpenGL scene graph", start, 2, 3, "ms", "");
-    row("peak memory, OpenGL scene graph", memory, 2, 3, "MB", "");
-    row("start, software scene graph", start, 4, 5, "ms", "");
-    row("peak memory, software scene graph", memory, 4, 5, "MB", "");
+    row("start, OpenGL scene graph", start, 2, 3, "ms", "≤ 1.10×");
+    row("peak memory, OpenGL scene graph", memory, 2, 3, "MB", "≤ 1.05×");
+    row("start, software scene graph", start, 4, 5, "ms", "≤ 1.10×");
+    row("peak memory, software scene graph", memory, 4, 5, "MB", "≤ 1.05×");
     row("start: software / OpenGL (program)", start, 4, 2, "ms", "");
     row("peak memory: software / OpenGL (program)", memory, 4, 2, "MB", "");
+    if (configCount == 8) {
+        row("start, OpenGL: this build / earlier", start, 2, 6, "ms", "");
+        row("start, software: this build / earlier", start, 4, 7, "ms", "");
+        row("peak memory, OpenGL: this build / earlier", memory, 2, 6, "MB", "");
+        row("peak memory, software: this build / earlier", memory, 4, 7, "MB", "");
+    }
     table.print(
         QStringLiteral("Start-up (%1 alternating runs each; reference = minimal Qt Quick window)")
             .arg(runs));

@@ -292,6 +292,43 @@ public:
         return result;
     }
 
+    // CPU and frames per reading that brings nothing new, beyond `quietRate` (CPU seconds per
+    // millisecond between readings), with the pauses in force.
+    struct Readings {
+        double cpuPerReadingMs = 0;
+        double framesPerReading = 0;
+    };
+    Readings unchangedReadings(int readings, double quietRate) {
+        const auto start = BenchClock::now();
+        const double cpu = cpuSeconds();
+        for (int i = 0; i < readings; ++i) {
+            _ui.refresh();
+            runEventLoopFor(50); // the frames a reading asks for are drawn before the next
+        }
+        const double spent = cpuSeconds() - cpu;
+        const double wall = msBetween(start, BenchClock::now());
+        return {std::max(0.0, spent - quietRate * wall) * 1000.0 / readings,
+                double(_frames.framesSince(start)) / readings};
+    }
+
+    // The window hidden (in the notification area): the time between readings and the
+    // readings themselves, with the real pauses.
+    struct Hidden {
+        Quiet quiet;
+        Readings readings;
+    };
+    Hidden hidden(int quietMs, int readings) {
+        Hidden result;
+        _ui.view->hide();
+        result.quiet = quiet(quietMs);
+        result.readings = unchangedReadings(readings, result.quiet.cpuPerSecondMs / 1e6);
+        _ui.view->show();
+        _ui.settle(300);
+        return result;
+    }
+
+    double quietRate() const { return _quietRate; }
+
     // The time between readings alone, with the instrumentation of callgrind (when it runs
     // under it) on for that time only.
     bool quietOnly(int quietMs, bool inMinutes) {
@@ -332,7 +369,7 @@ public:
 
     // The same unchanged readings made by a controller of its own, with no interface at all:
     // what the readings cost without a screen to follow them.
-    double controllerAlonePerReadingMs(int readings) {
+    double controllerAlonePerReadingMs(int readings, bool realPauses = false) {
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings.ini"));
         {
@@ -340,13 +377,14 @@ public:
             seed.setValue(QStringLiteral("vorla_voucher"), kVoucher);
         }
         ControllerStack stack(_ui.zone(), settings);
-        stack.api.settlePause = milliseconds(0);
+        stack.api.settlePause =
+            realPauses ? RouterosApiClient().settlePause : Duration(milliseconds(0));
         QCoro::waitFor(stack.controller->monitor()->refresh());
         const auto start = BenchClock::now();
         const double cpu = cpuSeconds();
         for (int i = 0; i < readings; ++i) {
             QCoro::waitFor(stack.controller->monitor()->refresh());
-            runEventLoopFor(20);
+            runEventLoopFor(realPauses ? 50 : 20);
         }
         const double spent = cpuSeconds() - cpu;
         const double wall = msBetween(start, BenchClock::now());
@@ -471,6 +509,13 @@ int main(int argc, char* argv[]) {
     const int quietMs = 5000;
     const Flow::Idle idle = flow.idle(readings, quietMs, pollMs);
     const double controllerAlone = flow.controllerAlonePerReadingMs(readings);
+    // The same with the real pauses, as the poll reads; then hidden in the notification area.
+    flow.useRealTimeLimits();
+    const int realReadings = std::max(6, runs);
+    const Flow::Readings real = flow.unchangedReadings(realReadings, flow.quietRate());
+    const double controllerAloneReal = flow.controllerAlonePerReadingMs(realReadings, true);
+    const Flow::Hidden hidden = flow.hidden(pollMs, std::max(4, runs / 2));
+    flow.fastPauses();
     const double pollSeconds = pollMs / 1000.0;
     const auto idlePercent = [&](const Flow::Quiet& quiet) {
         return (idle.cpuPerReadingMs / pollSeconds + quiet.cpuPerSecondMs) / 1000.0 * 100.0;
@@ -542,14 +587,55 @@ int main(int argc, char* argv[]) {
     };
     addIdle("figures in minutes", idle.minutes);
     addIdle("figures in seconds", idle.seconds);
-    table.addRatio(QStringLiteral("CPU per unchanged reading"),
+    // Its floor: a bare window that changes one text each second (bench_seconds_window),
+    // plus the readings of the controller alone.
+    const QStringList secondsFloor =
+        qEnvironmentVariable("VORLA_BENCH_SECONDS_FLOOR").split(QLatin1Char(' '));
+    if (secondsFloor.size() == 2) {
+        const double floorPercent =
+            (controllerAloneReal / pollSeconds + secondsFloor[0].toDouble()) / 1000.0 * 100.0;
+        const double percent =
+            (real.cpuPerReadingMs / pollSeconds + idle.seconds.cpuPerSecondMs) / 1000.0 * 100.0;
+        table.addRatio(QStringLiteral("idle CPU, figures in seconds, against its floor"),
+                       Sample::single(percent), Sample::single(floorPercent), QStringLiteral("%"),
+                       QStringLiteral("≤ 1.10×"), 3);
+        table.addRow(QStringLiteral("  of which between readings"),
+                     QStringLiteral("%1 ms/s, %2 frames/s")
+                         .arg(idle.seconds.cpuPerSecondMs, 0, 'f', 3)
+                         .arg(idle.seconds.framesPerSecond, 0, 'f', 2),
+                     QStringLiteral("%1 ms/s, %2 frames/s (the seconds window)")
+                         .arg(secondsFloor[0].toDouble(), 0, 'f', 3)
+                         .arg(secondsFloor[1].toDouble(), 0, 'f', 2),
+                     QStringLiteral("%1×").arg(idle.seconds.cpuPerSecondMs /
+                                                   std::max(1e-9, secondsFloor[0].toDouble()),
+                                               0, 'f', 2),
+                     QString());
+    }
+    const double hiddenPercent =
+        (hidden.readings.cpuPerReadingMs / pollSeconds + hidden.quiet.cpuPerSecondMs) / 1000.0 *
+        100.0;
+    table.addRow(QStringLiteral("idle CPU, hidden in the notification area"),
+                 QStringLiteral("%1 %").arg(hiddenPercent, 0, 'f', 3),
+                 QStringLiteral("%1 ms per reading, %2 ms/s between, %3 frames")
+                     .arg(hidden.readings.cpuPerReadingMs, 0, 'f', 2)
+                     .arg(hidden.quiet.cpuPerSecondMs, 0, 'f', 3)
+                     .arg(hidden.readings.framesPerReading, 0, 'f', 1),
+                 QStringLiteral("%1×").arg(hiddenPercent / 0.02, 0, 'f', 2),
+                 QStringLiteral("≤ 0.02 %"), hiddenPercent <= 0.02);
+    table.addRatio(QStringLiteral("CPU per unchanged reading, real pauses"),
+                   Sample::single(real.cpuPerReadingMs), Sample::single(controllerAloneReal),
+                   QStringLiteral("ms"), QStringLiteral("≤ 1.20×"), 2);
+    table.addRatio(QStringLiteral("CPU per unchanged reading, no pauses"),
                    Sample::single(idle.cpuPerReadingMs), Sample::single(controllerAlone),
                    QStringLiteral("ms"), QStringLiteral("(reference: the controller alone)"), 2);
-    // The refresh button is disabled while a reading runs: it greys out and comes back.
-    table.addRow(QStringLiteral("frames drawn per unchanged reading"),
-                 QString::number(idle.framesPerReading, 'f', 2),
-                 QStringLiteral("2: the refresh button off and on"), QString(),
-                 QStringLiteral("≤ 2"), idle.framesPerReading <= 2.05);
+    // Nothing new, nothing to draw: a reading of the poll shows no running bar.
+    table.addRow(QStringLiteral("frames drawn per unchanged reading, real pauses"),
+                 QString::number(real.framesPerReading, 'f', 2),
+                 QStringLiteral("0: nothing changed"), QString(), QStringLiteral("≤ 1"),
+                 real.framesPerReading <= 1.05);
+    table.addRow(QStringLiteral("frames drawn per unchanged reading, no pauses"),
+                 QString::number(idle.framesPerReading, 'f', 2), QStringLiteral("0"), QString(),
+                 QStringLiteral("≤ 1"), idle.framesPerReading <= 1.05);
     const double framesBetween = idle.minutes.framesPerSecond * idle.minutes.pollMs / 1000.0;
     table.addRow(QStringLiteral("frames between two readings, in minutes"),
                  QString::number(framesBetween, 'f', 2),
