@@ -298,7 +298,8 @@ installer_checks() {
     # An older version first, uncompressed for speed, with a file this version no longer has.
     printf 'SetOutPath "$INSTDIR\\plugins\\imageformats"\nFile "%s"\n' "$out/qold.dll" \
         | cat "$BUILD/installer/files.nsh" - >"$out/files-old.nsh"
-    printf 'Delete "$INSTDIR\\plugins\\imageformats\\qold.dll"\n' \
+    # Its uninstaller takes its own files and folders away, as the package's lists do.
+    printf 'Delete "$INSTDIR\\plugins\\imageformats\\qold.dll"\nRMDir "$INSTDIR\\plugins\\imageformats"\n' \
         | cat - "$BUILD/installer/unfiles.nsh" >"$out/unfiles-old.nsh"
     echo "a plug-in of the old version" >"$out/qold.dll"
     makensis -V1 -INPUTCHARSET UTF8 -DVERSION=0.9.0 -DVERSION_QUAD=0.9.0.1 -DNO_COMPRESS \
