@@ -299,12 +299,25 @@ public:
         double framesPerReading = 0;
     };
     Readings unchangedReadings(int readings, double quietRate) {
-        const auto start = BenchClock::now();
-        const double cpu = cpuSeconds();
-        for (int i = 0; i < readings; ++i) {
+        // The router's clock goes on with the real one, as a real router's does: a reading
+        // brings the figures the screen has counted on to, nothing new.
+        milliseconds owed{0};
+        auto last = BenchClock::now();
+        const auto reading = [&] {
+            const auto now = BenchClock::now();
+            owed += duration_cast<milliseconds>(now - last);
+            last = now;
+            const seconds step = duration_cast<seconds>(owed);
+            owed -= step;
+            _ui.sim.advance(step);
             _ui.refresh();
             runEventLoopFor(50); // the frames a reading asks for are drawn before the next
-        }
+        };
+        reading(); // from the figures of now on
+        const auto start = BenchClock::now();
+        const double cpu = cpuSeconds();
+        for (int i = 0; i < readings; ++i)
+            reading();
         const double spent = cpuSeconds() - cpu;
         const double wall = msBetween(start, BenchClock::now());
         return {std::max(0.0, spent - quietRate * wall) * 1000.0 / readings,
