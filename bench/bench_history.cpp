@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         HistoryStore store(emptyPath);
         emptyMs = meanReadingMs(store);
     }
-    row(QStringLiteral("reading, empty history"), milliseconds(emptyMs));
+    const auto fine = [](double ms) { return QStringLiteral("%1 ms").arg(ms, 0, 'f', 3); };
+    row(QStringLiteral("reading, empty history"), fine(emptyMs));
 
     const QString yearPath = dir.filePath(QStringLiteral("year.sqlite"));
     fillYear(yearPath);
@@ -107,8 +108,12 @@ int main(int argc, char** argv) {
     const Memory opened = memory();
     const double yearMs = meanReadingMs(year);
     const Memory after = memory();
-    row(QStringLiteral("reading, a year of history"), milliseconds(yearMs),
-        QStringLiteral("%1 x the empty history's").arg(yearMs / emptyMs, 0, 'f', 2));
+    // The readings were written: the session holds the last one's time.
+    const qint64 recorded = year.sessions(1).value(0).secondsUsed;
+    row(QStringLiteral("reading, a year of history"), fine(yearMs),
+        QStringLiteral("%1 x the empty history's; %2 s recorded")
+            .arg(yearMs / emptyMs, 0, 'f', 2)
+            .arg(recorded));
     row(QStringLiteral("opening a year of history (check, no fold)"), milliseconds(double(openMs)),
         QStringLiteral("%1 sessions").arg(year.sessions(100000).size()));
     QElapsedTimer chart;
