@@ -30,14 +30,13 @@
 
 #include <chrono>
 
-// The registration of the module "Vorla"'s C++ types, run as the program starts.
+// The registration of the QML modules' C++ types, run as the program starts.
 void qml_register_types_Vorla();
+void qml_register_types_Vorla_Models();
+void qml_register_types_Vorla_Session();
+void qml_register_types_Vorla_Desktop();
 
 namespace {
-ControllerHolder*& currentHolder() {
-    static ControllerHolder* holder = nullptr;
-    return holder;
-}
 
 // Hands the toolkit its locale and its own translation tables whenever the controller's
 // language changes; the application's texts come from the catalog regardless.
@@ -86,21 +85,13 @@ private:
 };
 } // namespace
 
-ControllerHolder::ControllerHolder(QObject* owner) : QObject(owner) {
-    currentHolder() = this;
-}
+ControllerHolder::ControllerHolder(QObject* owner) : QObject(owner) {}
 
 ControllerHolder::~ControllerHolder() {
     if (_controller) {
         _controller->dispose();
         delete _controller.data();
     }
-    if (currentHolder() == this)
-        currentHolder() = nullptr;
-}
-
-ControllerHolder* ControllerHolder::current() {
-    return currentHolder();
 }
 
 SessionController* ControllerHolder::controller() {
@@ -172,8 +163,12 @@ QCoro::Task<ControllerHolder*> bootstrap(QObject* owner, BootstrapOptions option
 
 bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     // Named here so that the linker keeps it: nothing else refers to it in the archive.
-    volatile auto keepRegistration = &qml_register_types_Vorla;
-    Q_UNUSED(keepRegistration);
+    for (void (*registration)() :
+         {&qml_register_types_Vorla, &qml_register_types_Vorla_Models,
+          &qml_register_types_Vorla_Session, &qml_register_types_Vorla_Desktop}) {
+        volatile auto keep = registration;
+        Q_UNUSED(keep);
+    }
     // The project's own style; controls it lacks come from the Basic style. The style is
     // fixed once per process, before the first QML that imports the controls.
     static const bool styleSet = [] {
@@ -184,9 +179,12 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
     QQmlEngine* engine = view.engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (holder) {
-        new ToolkitLocale(holder->controller()->settings(), engine);
-        auto* shell = new DesktopShell(holder->controller(), holder->notifications(),
-                                       holder->storage(), &view, &view);
+        SessionController* controller = holder->controller();
+        controller->provideTo(engine);
+        new ToolkitLocale(controller->settings(), engine);
+        auto* shell =
+            new DesktopShell(controller, holder->notifications(), holder->storage(), &view, &view);
+        shell->provideTo(engine);
         // The notification-area icon and the notifications' D-Bus connections once the first
         // frame is on screen.
         QObject::connect(

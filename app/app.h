@@ -44,8 +44,6 @@ public:
 
     // The one controller; created on the first call, with the Wi-Fi service (15 s).
     SessionController* controller();
-    // The holder the interface reaches the controller through (the newest one).
-    static ControllerHolder* current();
 
     HotspotRepository* repository() const { return _repository.get(); }
     // The shared services, for the controller's composition and for tests that shorten their

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJSEngine>
+#include <QQmlEngine>
 
 #ifdef VORLA_HAS_DBUS
 #include "desktop/freedesktop_notifier.h"
@@ -114,6 +116,22 @@ void DesktopShell::startOnDesktop() {
     connect(_notifier, &FreedesktopNotifier::openRequested, this, &DesktopShell::openMainWindow);
 #endif
     _apply();
+}
+
+namespace {
+// The engine's property that holds the shell its QML reaches.
+constexpr char kProvided[] = "vorlaDesktopShell";
+} // namespace
+
+void DesktopShell::provideTo(QQmlEngine* engine) {
+    engine->setProperty(kProvided, QVariant::fromValue(QPointer<DesktopShell>(this)));
+}
+
+DesktopShell* DesktopShell::create(QQmlEngine* engine, QJSEngine*) {
+    DesktopShell* shell = engine->property(kProvided).value<QPointer<DesktopShell>>().data();
+    if (shell)
+        QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
+    return shell;
 }
 
 void DesktopShell::setTrayAvailable(bool available) {

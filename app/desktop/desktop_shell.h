@@ -8,10 +8,13 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class FreedesktopNotifier;
+class QJSEngine;
+class QQmlEngine;
 class SessionController;
 class StorageService;
 
@@ -21,6 +24,8 @@ class StorageService;
 // closing the window only hides it; otherwise it ends the program.
 class DesktopShell : public QObject, public AlertPresenter {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DesktopStatus* status READ status CONSTANT)
     Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
 
@@ -31,6 +36,10 @@ public:
 
     // The shell of the running interface (the newest one); null before start-up made it.
     static DesktopShell* current();
+    // The engine's QML reaches this shell as the singleton DesktopShell; start-up keeps
+    // ownership.
+    void provideTo(QQmlEngine* engine);
+    static DesktopShell* create(QQmlEngine* engine, QJSEngine*);
 
     // What no one sees in the first frame: the notification-area icon, the notification
     // service and their D-Bus connections. Called once, after the window's first frame (a

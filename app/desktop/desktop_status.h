@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -21,6 +22,8 @@ class SessionController;
 // lastReadText says when that was.
 class DesktopStatus : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("given by the desktop shell")
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString timeLeftText READ timeLeftText NOTIFY timeLeftTextChanged)
     Q_PROPERTY(QString percentText READ percentText NOTIFY percentTextChanged)

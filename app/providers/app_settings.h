@@ -8,7 +8,10 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QProperty>
+#include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
 class RouterosApiClient;
 class StorageService;
 
@@ -17,6 +20,8 @@ class StorageService;
 // settings screen shows. Texts are looked up here, in the language in force.
 class AppSettings : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ZoneConfig zone READ zone CONSTANT)
     Q_PROPERTY(QString gatewayIp READ gatewayIp CONSTANT)
     Q_PROPERTY(QString apiUser READ apiUser CONSTANT)
@@ -30,6 +35,9 @@ class AppSettings : public QObject {
                    bindableFloatingWidget)
 
 public:
+    // QML's AppSettings: the one of the composition provided to the engine.
+    static AppSettings* create(QQmlEngine* engine, QJSEngine*);
+
     // Reads the stored settings at once, so that the first screen is in the stored language.
     AppSettings(StorageService* storage, RouterosApiClient* apiClient, ZoneConfig zone,
                 QObject* parent = nullptr);

@@ -4,10 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 // The zone's Wi-Fi networks for the screens: each one's name and whether it is open.
 class NetworkModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("read from the Wi-Fi step")
     Q_PROPERTY(int count READ count CONSTANT)
 
 public:

@@ -9,9 +9,12 @@
 #include <QObject>
 #include <QProperty>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
 class AppSettings;
 class ChangeBatch;
 class HotspotLogin;
@@ -24,6 +27,8 @@ class WifiStep;
 // its expiry date, or used up).
 class SessionAccount : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString voucher READ voucher NOTIFY voucherChanged BINDABLE bindableVoucher)
     Q_PROPERTY(QVariant isVoucher READ isVoucherVariant NOTIFY isVoucherChanged)
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged BINDABLE
@@ -31,6 +36,9 @@ class SessionAccount : public QObject {
     Q_PROPERTY(bool loggingOut READ loggingOut NOTIFY loggingOutChanged BINDABLE bindableLoggingOut)
 
 public:
+    // QML's SessionAccount: the one of the composition provided to the engine.
+    static SessionAccount* create(QQmlEngine* engine, QJSEngine*);
+
     SessionAccount(AppSettings* settings, HotspotLogin* hotspotLogin, StorageService* storage,
                    WifiStep* wifiStep, SessionMonitor* monitor, QObject* parent = nullptr);
 

@@ -8,7 +8,10 @@
 #include "providers/wifi_step.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
 class AlertSink;
 class HotspotLogin;
 class HotspotRepository;
@@ -22,12 +25,17 @@ class StorageService;
 // owns them; the screens reach each part by itself.
 class SessionController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(AppSettings* settings READ settings CONSTANT)
     Q_PROPERTY(WifiStep* wifiStep READ wifiStep CONSTANT)
     Q_PROPERTY(SessionMonitor* monitor READ monitor CONSTANT)
     Q_PROPERTY(SessionAccount* account READ account CONSTANT)
 
 public:
+    // QML's SessionController: the one of the composition provided to the engine.
+    static SessionController* create(QQmlEngine* engine, QJSEngine*);
+
     SessionController(AlertSink* notifications, HotspotRepository* repository,
                       HotspotLogin* hotspotLogin, RouterosApiClient* apiClient,
                       StorageService* storage, HotspotWifiService* wifi,
@@ -43,6 +51,11 @@ public:
     const SessionMonitor* monitor() const { return &_monitor; }
     const SessionAccount* account() const { return &_account; }
     SessionAlerts* alerts() { return &_alerts; }
+
+    // The engine's QML reaches this composition and its parts as singletons (their
+    // create() finds it on the engine); the composition keeps ownership.
+    void provideTo(QQmlEngine* engine);
+    static SessionController* providedTo(QQmlEngine* engine);
 
     // The program ends: no more readings, and nothing more is told.
     void dispose();

@@ -11,12 +11,15 @@
 #include <QProperty>
 #include <QTimer>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <coroutine>
 #include <deque>
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
 class AppSettings;
 class HotspotRepository;
 class SessionAccount;
@@ -29,6 +32,8 @@ class WifiStep;
 // from the way it ended.
 class SessionMonitor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(
         bool hasSnapshot READ hasSnapshot NOTIFY hasSnapshotChanged BINDABLE bindableHasSnapshot)
     // The latest reading; a default one while hasSnapshot is false.
@@ -41,6 +46,9 @@ class SessionMonitor : public QObject {
     Q_PROPERTY(QVariant lastReadAt READ lastReadAtVariant NOTIFY lastReadAtChanged)
 
 public:
+    // QML's SessionMonitor: the one of the composition provided to the engine.
+    static SessionMonitor* create(QQmlEngine* engine, QJSEngine*);
+
     // How a session that was read went.
     enum class SessionEnd {
         // Its time or data was used up: the router removed it at its limit.

@@ -9,9 +9,12 @@
 #include <QObject>
 #include <QProperty>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
 class AppSettings;
 class HotspotWifiService;
 class SessionMonitor;
@@ -20,6 +23,8 @@ class SessionMonitor;
 // computer is on one and which, and why Wi-Fi is left to the user where it is.
 class WifiStep : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(
         QString currentSsid READ currentSsid NOTIFY currentSsidChanged BINDABLE bindableCurrentSsid)
     Q_PROPERTY(NetworkModel* networks READ networkModel CONSTANT)
@@ -34,6 +39,9 @@ class WifiStep : public QObject {
                    bindableOnZoneNetwork)
 
 public:
+    // QML's WifiStep: the one of the composition provided to the engine.
+    static WifiStep* create(QQmlEngine* engine, QJSEngine*);
+
     WifiStep(AppSettings* settings, HotspotWifiService* wifi, QObject* parent = nullptr);
 
     // The session read at the end of an attempt.

@@ -2,12 +2,15 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // One Wi-Fi network of the zone. Networks are the same when their SSIDs are equal,
 // character for character; the password takes no part in equality. QML sees the name and
 // whether the network is open: a passphrase has no business on a screen.
 struct SavedNetwork {
     Q_GADGET
+    QML_VALUE_TYPE(savedNetwork)
+    QML_UNCREATABLE("read from the Wi-Fi step")
     Q_PROPERTY(QString ssid MEMBER ssid)
     Q_PROPERTY(bool isOpen READ isOpen)
 

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -16,6 +17,8 @@
 // undefined there, durations are seconds.
 struct SessionSnapshot {
     Q_GADGET
+    QML_VALUE_TYPE(sessionSnapshot)
+    QML_UNCREATABLE("read from the session monitor")
     Q_PROPERTY(bool connected MEMBER connected)
     Q_PROPERTY(QString source MEMBER source)
     Q_PROPERTY(QVariant user READ _userShown)

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -18,6 +19,8 @@
 // the API account stays on this side.
 struct ZoneConfig {
     Q_GADGET
+    QML_VALUE_TYPE(zoneConfig)
+    QML_UNCREATABLE("read from the settings")
     Q_PROPERTY(QString id MEMBER id)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString ssid MEMBER ssid)

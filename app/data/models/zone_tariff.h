@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <utility>
 
@@ -14,6 +15,8 @@ using I18nText = QList<std::pair<QString, QString>>;
 // are resolved on this side, where the price list is grouped in that language.
 struct ZoneTariff {
     Q_GADGET
+    QML_VALUE_TYPE(zoneTariff)
+    QML_UNCREATABLE("read from the About screen's view")
     Q_PROPERTY(QString category MEMBER category)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString price MEMBER price)
