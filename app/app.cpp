@@ -17,6 +17,7 @@
 #include "services/storage_service.h"
 #include "services/wake_watch.h"
 #include "services/wifi_service_factory.h"
+#include "views/history_view.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>
@@ -185,6 +186,7 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
         auto* shell =
             new DesktopShell(controller, holder->notifications(), holder->storage(), &view, &view);
         shell->provideTo(engine);
+        HistoryView::provideTo(engine, holder->history());
         // The notification-area icon and the notifications' D-Bus connections once the first
         // frame is on screen.
         QObject::connect(

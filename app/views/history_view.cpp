@@ -1,6 +1,5 @@
 #include "views/history_view.h"
 
-#include "app.h"
 #include "core/localization/app_localizations.h"
 #include "core/utils/clock.h"
 #include "core/utils/formatters.h"
@@ -9,6 +8,8 @@
 #include "history/session_history.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
@@ -25,9 +26,22 @@ QString timeText(qint64 seconds) {
 
 } // namespace
 
-HistoryView::HistoryView(QObject* parent) : QObject(parent) {
-    if (ControllerHolder* holder = ControllerHolder::current())
-        setHistory(holder->history());
+namespace {
+// The engine's property that holds the history its views show.
+constexpr char kProvided[] = "vorlaSessionHistory";
+} // namespace
+
+HistoryView::HistoryView(QObject* parent) : QObject(parent) {}
+
+void HistoryView::provideTo(QQmlEngine* engine, SessionHistory* history) {
+    engine->setProperty(kProvided, QVariant::fromValue(QPointer<SessionHistory>(history)));
+}
+
+void HistoryView::classBegin() {
+    if (_history)
+        return;
+    if (QQmlEngine* engine = qmlEngine(this))
+        setHistory(engine->property(kProvided).value<QPointer<SessionHistory>>().data());
 }
 
 QString HistoryView::_t(const char* key) const {

@@ -8,14 +8,17 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlEngine;
 class QQuickItem;
 
 // What the history screen shows of the session history: the last 30 days for the chart,
 // the sessions, the current voucher's pace, and the export of the sessions as CSV.
-class HistoryView : public QObject {
+class HistoryView : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     Q_PROPERTY(HistoryDayModel* days READ days CONSTANT)
@@ -33,8 +36,13 @@ public:
     static constexpr int kDays = 30;
     static constexpr int kSessions = 100;
 
-    // Over the program's history (none before start-up has built it).
+    // Over the history start-up gave the engine that creates it (none before).
     explicit HistoryView(QObject* parent = nullptr);
+    // The history the views of the engine's QML show.
+    static void provideTo(QQmlEngine* engine, SessionHistory* history);
+
+    void classBegin() override;
+    void componentComplete() override {}
 
     SessionHistory* history() const { return _history; }
     // Another history (tests).
