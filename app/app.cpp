@@ -100,10 +100,9 @@ SessionController* ControllerHolder::controller() {
         _wifi = createWifiService(std::chrono::seconds(15));
         _controller = new SessionController(_notifications.get(), _repository.get(), _login.get(),
                                             _apiClient.get(), _storage.get(), _wifi.get(), _zone);
-        // Back from sleep or on another network, the session is read at once.
-        auto* wake = new WakeWatch(_controller);
-        wake->watchSystem();
-        new StayOnline(_controller, wake, _controller);
+        // Back from sleep or on another network, the session is read at once (the program
+        // has the watch follow the system; tests emit its signal).
+        new StayOnline(_controller, new WakeWatch(_controller), _controller);
         _followReadings();
     }
     return _controller;

@@ -5,6 +5,7 @@
 #include "desktop/single_instance.h"
 #include "providers/session_controller.h"
 #include "services/autostart_service.h"
+#include "services/wake_watch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -30,6 +31,10 @@ QCoro::Task<> appMain(QPointer<QQuickView> view) {
         exitOnceRunning(1);
         co_return;
     }
+    // The system's wake-ups and network changes, followed by the program only: Windows'
+    // network list needs the COM apartment its start sets up.
+    if (auto* wake = holder->controller()->findChild<WakeWatch*>())
+        wake->watchSystem();
     // Started at sign-in, the program waits in the notification area; without one (or with
     // the icon switched off) the window is the only way to it, and it shows.
     const DesktopShell* shell = DesktopShell::current();
