@@ -101,8 +101,10 @@ SessionController* ControllerHolder::controller() {
         _controller = new SessionController(_notifications.get(), _repository.get(), _login.get(),
                                             _apiClient.get(), _storage.get(), _wifi.get(), _zone);
         // Back from sleep or on another network, the session is read at once (the program
-        // has the watch follow the system; tests emit its signal).
-        new StayOnline(_controller, new WakeWatch(_controller), _controller);
+        // has the watch follow the system; tests emit its signal); a dropped session is
+        // logged in again.
+        new StayOnline(_controller, new WakeWatch(_controller), _notifications.get(),
+                       _storage.get(), _controller);
         _followReadings();
     }
     return _controller;

@@ -2,10 +2,58 @@
 
 #include "core/utils/log.h"
 #include "providers/session_controller.h"
+#include "services/alert_sink.h"
+#include "services/storage_service.h"
 
-StayOnline::StayOnline(SessionController* controller, WakeWatch* wake, QObject* parent)
-    : QObject(parent), _controller(controller) {
-    connect(wake, &WakeWatch::woke, this, &StayOnline::_onWoke);
+namespace {
+// The login keys that carry the router's refusal: trying again gives the same answer.
+bool isRefusal(const QString& key) {
+    static const QStringList keys{
+        QStringLiteral("login_refused"),       QStringLiteral("login_refused_reason"),
+        QStringLiteral("login_invalid"),       QStringLiteral("login_uptime_limit"),
+        QStringLiteral("login_traffic_limit"), QStringLiteral("login_session_limit"),
+        QStringLiteral("login_case_hint"),
+    };
+    return keys.contains(key);
+}
+} // namespace
+
+StayOnline::StayOnline(SessionController* controller, WakeWatch* wake, AlertSink* alerts,
+                       StorageService* storage, QObject* parent)
+    : QObject(parent), _controller(controller), _alerts(alerts), _storage(storage) {
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, [this] { _attempt(); });
+    if (wake)
+        connect(wake, &WakeWatch::woke, this, &StayOnline::_onWoke);
+    // A reading ends when the controller stops loading: its figures and its end-of-voucher
+    // rules are then those of that reading.
+    connect(controller, &SessionController::loadingChanged, this, [this] {
+        const bool loading = _controller && _controller->loading();
+        if (_wasLoading && !loading)
+            _onReading();
+        _wasLoading = loading;
+    });
+    // A logout forgets the code: nothing is to be logged in again.
+    connect(controller, &SessionController::voucherChanged, this, [this] {
+        if (_controller && _controller->voucher().isEmpty()) {
+            _hadSession = false;
+            _stop();
+        }
+    });
+}
+
+bool StayOnline::enabled() const {
+    return _storage->stayConnected();
+}
+
+QCoro::Task<bool> StayOnline::setEnabled(bool enabled) {
+    if (!enabled)
+        _stop();
+    co_return co_await _storage->saveStayConnected(enabled);
+}
+
+std::chrono::milliseconds StayOnline::delayAfter(int attempts) const {
+    return attempts < int(backoff.size()) ? backoff[std::size_t(attempts)] : backoffRepeat;
 }
 
 void StayOnline::_onWoke(WakeWatch::Cause cause) {
@@ -17,4 +65,114 @@ void StayOnline::_onWoke(WakeWatch::Cause cause) {
                                  << (cause == WakeWatch::Cause::Resume ? "a wake-up"
                                                                        : "a network change");
     _controller->monitor()->refresh();
+}
+
+bool StayOnline::_mayLogIn() const {
+    return _controller && enabled() && !_controller->voucherExpired() &&
+           !_controller->loggingOut() && _password();
+}
+
+std::optional<QString> StayOnline::_password() const {
+    const QString user = _controller->voucher();
+    if (user.isEmpty())
+        return std::nullopt;
+    // A voucher's code is its password; a member's password only when it was remembered.
+    if (_controller->isVoucher() == std::optional<bool>(true))
+        return user;
+    if (_controller->isVoucher() == std::optional<bool>(false) && _storage->memberUser() == user &&
+        !_storage->memberPassword().isEmpty())
+        return _storage->memberPassword();
+    return std::nullopt;
+}
+
+void StayOnline::_onReading() {
+    if (!_controller || _running)
+        return; // an attempt's own readings are its own
+    // A router out of reach tells nothing of the session, unless the computer left the
+    // zone's network: then the Wi-Fi step and the login are what brings it back.
+    if (_controller->routerUnreachable() && _controller->onZoneNetwork())
+        return;
+    const std::optional<SessionSnapshot>& snapshot = _controller->snapshot();
+    if (!_controller->routerUnreachable() && snapshot && snapshot->connected) {
+        _hadSession = true;
+        if (_attempts > 0) {
+            // Back by another way (the user's own login, or the router): nothing to do.
+            _stop();
+            emit finished(true);
+        }
+        return;
+    }
+    if (!_hadSession || _attempts > 0)
+        return;
+    if (!_mayLogIn()) {
+        // Used up, expired, logged out, or switched off: this session is over for good.
+        _hadSession = false;
+        return;
+    }
+    qCDebug(lcSession) << "StayOnline: the session dropped; logging in again in"
+                       << delayAfter(0).count() << "ms";
+    _schedule();
+}
+
+void StayOnline::_stop() {
+    _timer.stop();
+    _attempts = 0;
+}
+
+void StayOnline::_schedule() {
+    _timer.start(delayAfter(_attempts));
+    ++_attempts;
+}
+
+QCoro::Task<> StayOnline::_attempt() {
+    const QPointer<StayOnline> self(this);
+    if (!_mayLogIn()) {
+        _stop();
+        _hadSession = false;
+        emit finished(false);
+        co_return;
+    }
+    _running = true;
+    emit attemptStarted(_attempts);
+    const QPointer<SessionController> controller = _controller;
+    // The way a manual login goes: the zone's Wi-Fi first, then the portal's login, which
+    // is verified on the status page; the code is the remembered one.
+    const CommandResult wifi = co_await controller->ensureWifiConnected();
+    if (!self || !controller)
+        co_return;
+    CommandResult login;
+    const std::optional<SessionSnapshot>& read = controller->snapshot();
+    const bool backAlready = wifi.success && read && read->connected;
+    if (!backAlready && (wifi.success || wifi.key == QLatin1String("wifi_location_denied"))) {
+        const QString user = controller->voucher();
+        const bool isVoucher = controller->isVoucher().value_or(false);
+        login = co_await controller->login(user, _password().value_or(QString()), isVoucher);
+        if (!self || !controller)
+            co_return;
+    }
+    _running = false;
+    if (backAlready || login.success) {
+        _stop();
+        _tell(controller->text(QStringLiteral("relogin_done")),
+              controller->text(QStringLiteral("relogin_done_body")));
+        emit finished(true);
+        co_return;
+    }
+    if (isRefusal(login.key)) {
+        qCWarning(lcSession).noquote() << "StayOnline.relogin refused:" << login.key;
+        _stop();
+        _hadSession = false;
+        _tell(controller->text(QStringLiteral("relogin_failed")), login.message);
+        emit finished(false);
+        co_return;
+    }
+    qCWarning(lcSession).noquote()
+        << "StayOnline.relogin failed:" << (login.key.isEmpty() ? wifi.key : login.key)
+        << "; next in" << delayAfter(_attempts).count() << "ms";
+    _schedule();
+}
+
+void StayOnline::_tell(const QString& title, const QString& body) {
+    if (_alerts)
+        _alerts->showAlert(title, body);
 }

@@ -14,6 +14,7 @@ const QString kPinned = QStringLiteral("vorla_pinned");
 const QString kPaceAlert = QStringLiteral("vorla_pace_alert");
 const QString kFloatingWidget = QStringLiteral("vorla_floating_widget");
 const QString kFloatingWidgetPosition = QStringLiteral("vorla_floating_widget_position");
+const QString kStayConnected = QStringLiteral("vorla_stay_connected");
 
 const QString kDefaultLocale = QStringLiteral("fr");
 
@@ -209,6 +210,7 @@ StorageService::StorageService(std::unique_ptr<QSettings> settings, bool applica
     _floatingWidget = readBool(_stored, kFloatingWidget).value_or(false);
     _paceAlert = readBool(_stored, kPaceAlert).value_or(false);
     _floatingWidgetPosition = readPoint(_stored, kFloatingWidgetPosition);
+    _stayConnected = readBool(_stored, kStayConnected).value_or(true);
 }
 
 QCoro::Task<bool> StorageService::saveVoucher(QString voucher) {
@@ -254,6 +256,11 @@ QCoro::Task<bool> StorageService::savePaceAlert(bool enabled) {
 QCoro::Task<bool> StorageService::saveFloatingWidget(bool enabled) {
     _floatingWidget = enabled;
     co_return _write("saveFloatingWidget", kFloatingWidget, enabled);
+}
+
+QCoro::Task<bool> StorageService::saveStayConnected(bool enabled) {
+    _stayConnected = enabled;
+    co_return _write("saveStayConnected", kStayConnected, enabled);
 }
 
 QCoro::Task<bool> StorageService::saveFloatingWidgetPosition(QPoint position) {

@@ -53,6 +53,8 @@ public:
     bool paceAlert() const { return _paceAlert; }
     // Where the floating widget was last left on the desktop, in screen coordinates.
     std::optional<QPoint> floatingWidgetPosition() const { return _floatingWidgetPosition; }
+    // Log in again by itself after a drop ("Rester connecté"); on unless switched off.
+    bool stayConnected() const { return _stayConnected; }
 
     // Each save makes the value readable at once and yields true only once the store has
     // persisted it. A failed save keeps the value for this run.
@@ -63,6 +65,7 @@ public:
     QCoro::Task<bool> saveFloatingWidget(bool enabled);
     QCoro::Task<bool> savePaceAlert(bool enabled);
     QCoro::Task<bool> saveFloatingWidgetPosition(QPoint position);
+    QCoro::Task<bool> saveStayConnected(bool enabled);
     // Forgets the voucher mode: isVoucher() is absent afterwards.
     QCoro::Task<bool> clearIsVoucher();
     // An empty code forgets the next voucher.
@@ -109,5 +112,6 @@ private:
     bool _floatingWidget = false;
     bool _paceAlert = false;
     std::optional<QPoint> _floatingWidgetPosition;
+    bool _stayConnected = true;
     bool _failed = false;
 };

@@ -148,6 +148,36 @@ Page {
                 }
                 Divider { Layout.fillWidth: true }
                 ListTile {
+                    objectName: "stayConnectedTile"
+                    Layout.fillWidth: true
+                    glyph: "wifi"
+                    text: L10n.t("stay_connected")
+                    subtitle: L10n.t("stay_connected_summary")
+                    trailing: Switch {
+                        id: stayConnected
+                        objectName: "stayConnectedSwitch"
+                        // The row is the one stop of the keyboard: Space or Enter on it toggles.
+                        focusPolicy: Qt.NoFocus
+                        Accessible.ignored: true
+                        checked: view.stayConnected
+                        onToggled: {
+                            const value = checked;
+                            checked = Qt.binding(function() { return view.stayConnected; });
+                            view.setStayConnected(value);
+                        }
+                    }
+                    // The row is what a screen reader sees: on or off with its switch.
+                    checkable: true
+                    checked: stayConnected.checked
+                    Accessible.role: Accessible.CheckBox
+                    onClicked: {
+                        checked = Qt.binding(function() { return stayConnected.checked; });
+                        stayConnected.toggle();
+                        stayConnected.toggled();
+                    }
+                }
+                Divider { Layout.fillWidth: true }
+                ListTile {
                     objectName: "startAtSignInTile"
                     Layout.fillWidth: true
                     glyph: "play_arrow"

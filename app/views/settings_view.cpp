@@ -1,6 +1,7 @@
 #include "views/settings_view.h"
 
 #include "data/sources/routeros_target.h"
+#include "providers/stay_online.h"
 #include "services/autostart_service.h"
 #include "services/floating_widget_service.h"
 
@@ -18,7 +19,18 @@ void SettingsView::_follow(SessionController*) {
     // The gateway and the API port are the zone's: nothing to follow.
 }
 
+void SettingsView::setStayConnected(bool enabled) {
+    StayOnline* stayOnline = _controller ? _controller->findChild<StayOnline*>() : nullptr;
+    if (!stayOnline)
+        return;
+    stayOnline->setEnabled(enabled);
+    _update();
+}
+
 void SettingsView::_update() {
+    const StayOnline* stayOnline = _controller ? _controller->findChild<StayOnline*>() : nullptr;
+    _assign(_stayConnected, stayOnline ? stayOnline->enabled() : false,
+            &SettingsView::stayConnectedChanged);
     _assign(_apiEndpoint,
             _controller ? apiEndpoint(_controller->settings()->gatewayIp(),
                                       _controller->settings()->apiPort())

@@ -19,6 +19,8 @@ class SettingsView : public ControllerView {
     // The start at sign-in as the system has it (read when the screen opens, and after
     // each change), not a setting of the program's own.
     Q_PROPERTY(bool startAtSignIn READ startAtSignIn NOTIFY startAtSignInChanged)
+    // "Rester connecté": a dropped session is logged in again.
+    Q_PROPERTY(bool stayConnected READ stayConnected NOTIFY stayConnectedChanged)
 
 public:
     explicit SettingsView(QObject* parent = nullptr);
@@ -34,6 +36,8 @@ public:
     bool startAtSignIn() const { return _startAtSignIn; }
     // Writes or removes the system's entry; false (the switch as it was) when refused.
     Q_INVOKABLE bool setStartAtSignIn(bool enabled);
+    bool stayConnected() const { return _stayConnected; }
+    Q_INVOKABLE void setStayConnected(bool enabled);
 
     // Whether a floating window may be drawn above other applications (a bool).
     Q_INVOKABLE QCoro::QmlTask checkOverlayPermissionAsync();
@@ -41,6 +45,7 @@ public:
 signals:
     void apiEndpointChanged();
     void startAtSignInChanged();
+    void stayConnectedChanged();
 
 private:
     void _follow(SessionController* controller) override;
@@ -48,4 +53,5 @@ private:
 
     QString _apiEndpoint;
     bool _startAtSignIn = false;
+    bool _stayConnected = true;
 };

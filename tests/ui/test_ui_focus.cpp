@@ -45,9 +45,9 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("settingsButton")));
         QVERIFY(ui.waitShown(QStringLiteral("settingsScreen")));
         ui.settle();
-        QCOMPARE(tabCycle(ui),
-                 (QStringList{"appBarBack", "apiTestLine", "pinnedTile", "floatingWidgetTile",
-                              "startAtSignInTile", "paceAlertTile", "languageBox"}));
+        QCOMPARE(tabCycle(ui), (QStringList{"appBarBack", "apiTestLine", "pinnedTile",
+                                            "floatingWidgetTile", "stayConnectedTile",
+                                            "startAtSignInTile", "paceAlertTile", "languageBox"}));
 
         // The ring shows on the focused row, and Enter on it toggles its switch.
         QQuickItem* tile = ui.item(QStringLiteral("pinnedTile"));

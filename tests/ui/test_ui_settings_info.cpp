@@ -98,6 +98,18 @@ private slots:
         QVERIFY(ui.snackBarTexts().isEmpty());
     }
 
+    void stayConnectedSwitchStoresAtOnce() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        QVERIFY(openSettings(ui));
+        QQuickItem* toggle = ui.item(QStringLiteral("stayConnectedSwitch"));
+        QVERIFY(toggle->property("checked").toBool()); // on unless switched off
+        QVERIFY(ui.click(toggle));
+        QTRY_COMPARE(stored(ui, QStringLiteral("vorla_stay_connected")).toString(),
+                     QStringLiteral("false"));
+        QVERIFY(!toggle->property("checked").toBool());
+    }
+
     void startAtSignInSwitchFollowsTheSystemEntry() {
         // Switched on outside the program (as the installer does): the screen shows it on.
         AutostartService system;
