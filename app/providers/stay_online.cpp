@@ -25,21 +25,32 @@ StayOnline::StayOnline(SessionController* controller, WakeWatch* wake, AlertSink
     connect(&_timer, &QTimer::timeout, this, [this] { _attempt(); });
     if (wake)
         connect(wake, &WakeWatch::woke, this, &StayOnline::_onWoke);
-    // A reading ends when the controller stops loading: its figures and its end-of-voucher
-    // rules are then those of that reading.
-    connect(controller, &SessionController::loadingChanged, this, [this] {
-        const bool loading = _controller && _controller->loading();
-        if (_wasLoading && !loading)
-            _onReading();
-        _wasLoading = loading;
+    SessionMonitor* monitor = controller->monitor();
+    // A session that ran out is over (its account says so); one that went with time and data
+    // left is logged in again.
+    connect(monitor, &SessionMonitor::sessionEnded, this,
+            [this](SessionMonitor::SessionEnd how, const SessionSnapshot&) {
+                if (how == SessionMonitor::SessionEnd::Dropped)
+                    _onDropped();
+            });
+    // A router out of reach tells nothing of the session, unless the computer left the zone's
+    // network: then the Wi-Fi step and the login are what brings it back.
+    connect(monitor, &SessionMonitor::routerUnreachableChanged, this, [this] {
+        const SessionMonitor* m = _controller ? _controller->monitor() : nullptr;
+        if (m && m->routerUnreachable() && !_controller->wifiStep()->onZoneNetwork() &&
+            m->snapshot() && m->snapshot()->connected)
+            _onDropped();
     });
+    // Back by another way (the user's own login, or the router): nothing more to do.
+    connect(monitor, &SessionMonitor::readingTaken, this,
+            [this](const SessionSnapshot& reading, const QDateTime&) {
+                if (reading.connected && !_running && _attempts > 0) {
+                    _stop();
+                    emit finished(true);
+                }
+            });
     // A logout forgets the code: nothing is to be logged in again.
-    connect(controller, &SessionController::voucherChanged, this, [this] {
-        if (_controller && _controller->voucher().isEmpty()) {
-            _hadSession = false;
-            _stop();
-        }
-    });
+    connect(controller->account(), &SessionAccount::loggedOut, this, &StayOnline::_stop);
 }
 
 bool StayOnline::enabled() const {
@@ -68,47 +79,29 @@ void StayOnline::_onWoke(WakeWatch::Cause cause) {
 }
 
 bool StayOnline::_mayLogIn() const {
-    return _controller && enabled() && !_controller->voucherExpired() &&
-           !_controller->loggingOut() && _password();
+    if (!_controller || !enabled())
+        return false;
+    const SessionAccount* account = _controller->account();
+    return !account->voucherExpired() && !account->loggingOut() && _password();
 }
 
 std::optional<QString> StayOnline::_password() const {
-    const QString user = _controller->voucher();
+    const SessionAccount* account = _controller->account();
+    const QString user = account->voucher();
     if (user.isEmpty())
         return std::nullopt;
     // A voucher's code is its password; a member's password only when it was remembered.
-    if (_controller->isVoucher() == std::optional<bool>(true))
+    if (account->isVoucher() == std::optional<bool>(true))
         return user;
-    if (_controller->isVoucher() == std::optional<bool>(false) && _storage->memberUser() == user &&
+    if (account->isVoucher() == std::optional<bool>(false) && _storage->memberUser() == user &&
         !_storage->memberPassword().isEmpty())
         return _storage->memberPassword();
     return std::nullopt;
 }
 
-void StayOnline::_onReading() {
-    if (!_controller || _running)
-        return; // an attempt's own readings are its own
-    // A router out of reach tells nothing of the session, unless the computer left the
-    // zone's network: then the Wi-Fi step and the login are what brings it back.
-    if (_controller->routerUnreachable() && _controller->onZoneNetwork())
+void StayOnline::_onDropped() {
+    if (_running || _attempts > 0 || !_mayLogIn())
         return;
-    const std::optional<SessionSnapshot>& snapshot = _controller->snapshot();
-    if (!_controller->routerUnreachable() && snapshot && snapshot->connected) {
-        _hadSession = true;
-        if (_attempts > 0) {
-            // Back by another way (the user's own login, or the router): nothing to do.
-            _stop();
-            emit finished(true);
-        }
-        return;
-    }
-    if (!_hadSession || _attempts > 0)
-        return;
-    if (!_mayLogIn()) {
-        // Used up, expired, logged out, or switched off: this session is over for good.
-        _hadSession = false;
-        return;
-    }
     qCDebug(lcSession) << "StayOnline: the session dropped; logging in again in"
                        << delayAfter(0).count() << "ms";
     _schedule();
@@ -128,7 +121,6 @@ QCoro::Task<> StayOnline::_attempt() {
     const QPointer<StayOnline> self(this);
     if (!_mayLogIn()) {
         _stop();
-        _hadSession = false;
         emit finished(false);
         co_return;
     }
@@ -137,32 +129,33 @@ QCoro::Task<> StayOnline::_attempt() {
     const QPointer<SessionController> controller = _controller;
     // The way a manual login goes: the zone's Wi-Fi first, then the portal's login, which
     // is verified on the status page; the code is the remembered one.
-    const CommandResult wifi = co_await controller->ensureWifiConnected();
+    const CommandResult wifi = co_await controller->wifiStep()->ensureWifiConnected();
     if (!self || !controller)
         co_return;
     CommandResult login;
-    const std::optional<SessionSnapshot>& read = controller->snapshot();
-    const bool backAlready = wifi.success && read && read->connected;
+    const std::optional<SessionSnapshot>& read = controller->monitor()->snapshot();
+    const bool backAlready =
+        wifi.success && !controller->monitor()->routerUnreachable() && read && read->connected;
     if (!backAlready && (wifi.success || wifi.key == QLatin1String("wifi_location_denied"))) {
-        const QString user = controller->voucher();
-        const bool isVoucher = controller->isVoucher().value_or(false);
-        login = co_await controller->login(user, _password().value_or(QString()), isVoucher);
+        SessionAccount* account = controller->account();
+        const QString user = account->voucher();
+        const bool isVoucher = account->isVoucher().value_or(false);
+        login = co_await account->login(user, _password().value_or(QString()), isVoucher);
         if (!self || !controller)
             co_return;
     }
     _running = false;
     if (backAlready || login.success) {
         _stop();
-        _tell(controller->text(QStringLiteral("relogin_done")),
-              controller->text(QStringLiteral("relogin_done_body")));
+        _tell(controller->settings()->text("relogin_done"),
+              controller->settings()->text("relogin_done_body"));
         emit finished(true);
         co_return;
     }
     if (isRefusal(login.key)) {
         qCWarning(lcSession).noquote() << "StayOnline.relogin refused:" << login.key;
         _stop();
-        _hadSession = false;
-        _tell(controller->text(QStringLiteral("relogin_failed")), login.message);
+        _tell(controller->settings()->text("relogin_failed"), login.message);
         emit finished(false);
         co_return;
     }

@@ -15,7 +15,8 @@ class AlertSink;
 class SessionController;
 class StorageService;
 
-// What the program does by itself to keep the computer online, driven by the readings:
+// What the program does by itself to keep the computer online, driven by the session's
+// monitor:
 // - after a wake-up or a network change the session is read at once, not at the next tick;
 // - when a session it had disappears while the voucher still has time and data (not after a
 //   logout, not when the voucher is used up or expired), it logs in again with the
@@ -51,7 +52,8 @@ signals:
 
 private:
     void _onWoke(WakeWatch::Cause cause);
-    void _onReading();
+    // The session the program had is gone with time and data left, or out of reach.
+    void _onDropped();
     bool _mayLogIn() const;
     // The remembered account's password, absent when there is none to log in with.
     std::optional<QString> _password() const;
@@ -64,8 +66,6 @@ private:
     AlertSink* _alerts;
     StorageService* _storage;
     QTimer _timer;
-    bool _hadSession = false;
-    bool _wasLoading = false;
     bool _running = false;
     int _attempts = 0;
 };

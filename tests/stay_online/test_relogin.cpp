@@ -31,9 +31,9 @@ struct Zone {
     }
     SessionController* controller() { return stack->controller.get(); }
     bool login(const QString& user) {
-        return QCoro::waitFor(controller()->login(user, user, true)).success;
+        return QCoro::waitFor(controller()->account()->login(user, user, true)).success;
     }
-    void read() { QCoro::waitFor(controller()->refresh()); }
+    void read() { QCoro::waitFor(controller()->monitor()->refresh()); }
     void drop(const QString& user) { QVERIFY(sim.removeSession(sim.session(user)->id)); }
 
     HotspotSim sim;
@@ -59,7 +59,7 @@ private slots:
 void TestRelogin::droppedSessionIsLoggedInAgain() {
     Zone zone;
     QVERIFY(zone.login(code));
-    QVERIFY(zone.controller()->snapshot()->connected);
+    QVERIFY(zone.controller()->monitor()->snapshot()->connected);
     QSignalSpy finished(zone.online.get(), &StayOnline::finished);
     zone.drop(code);
     zone.read();
@@ -67,7 +67,7 @@ void TestRelogin::droppedSessionIsLoggedInAgain() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(zone.sim.hasSession(code));
-    QVERIFY(zone.controller()->snapshot()->connected);
+    QVERIFY(zone.controller()->monitor()->snapshot()->connected);
     QCOMPARE(zone.stack->alerts.titles, QStringList{QStringLiteral("Reconnecté")});
     // Told once per drop: a second drop, a second notice.
     zone.drop(code);
@@ -81,7 +81,8 @@ void TestRelogin::rememberedMemberIsLoggedInAgain() {
     const QString member = QStringLiteral("rindra");
     QVERIFY(
         QCoro::waitFor(zone.stack->storage->saveMemberLogin(member, QStringLiteral("pw-membre"))));
-    QVERIFY(QCoro::waitFor(zone.controller()->login(member, QStringLiteral("pw-membre"), false))
+    QVERIFY(QCoro::waitFor(
+                zone.controller()->account()->login(member, QStringLiteral("pw-membre"), false))
                 .success);
     QSignalSpy finished(zone.online.get(), &StayOnline::finished);
     zone.drop(member);
@@ -109,7 +110,8 @@ void TestRelogin::notLoggedInAgain() {
                          : why == QLatin1String("member") ? QStringLiteral("rindra")
                                                           : code;
     if (why == QLatin1String("member"))
-        QVERIFY(QCoro::waitFor(zone.controller()->login(user, QStringLiteral("pw-membre"), false))
+        QVERIFY(QCoro::waitFor(
+                    zone.controller()->account()->login(user, QStringLiteral("pw-membre"), false))
                     .success);
     else
         QVERIFY(zone.login(user));
@@ -117,11 +119,11 @@ void TestRelogin::notLoggedInAgain() {
         zone.drop(user);
         zone.read();
     } else if (why == QLatin1String("logout")) {
-        QVERIFY(QCoro::waitFor(zone.controller()->logout()).success);
+        QVERIFY(QCoro::waitFor(zone.controller()->account()->logout()).success);
     } else if (why == QLatin1String("used up")) {
         zone.sim.advance(std::chrono::seconds(10)); // the router ends it at its limit
         zone.read();
-        QVERIFY(zone.controller()->voucherExpired());
+        QVERIFY(zone.controller()->account()->voucherExpired());
     } else if (why == QLatin1String("off")) {
         QVERIFY(QCoro::waitFor(zone.online->setEnabled(false)));
         zone.drop(code);
@@ -132,11 +134,11 @@ void TestRelogin::notLoggedInAgain() {
         zone.drop(code);
         ControllerStack later(localZone(QStringLiteral("127.0.0.1:%1").arg(zone.sim.httpPort())),
                               zone.stack->dir.filePath(QStringLiteral("settings.ini")));
-        QCOMPARE(later.controller->voucher(), code);
+        QCOMPARE(later.controller->account()->voucher(), code);
         StayOnline online(later.controller.get(), nullptr, &later.alerts, later.storage.get());
         online.backoff = {1ms};
         QSignalSpy laterAttempts(&online, &StayOnline::attemptStarted);
-        QCoro::waitFor(later.controller->refresh());
+        QCoro::waitFor(later.controller->monitor()->refresh());
         QTest::qWait(50);
         QCOMPARE(laterAttempts.count(), 0);
     }
@@ -161,7 +163,8 @@ void TestRelogin::refusalStopsWithTheRoutersReason() {
     QCOMPARE(attempts.count(), 1);
     QCOMPARE(zone.stack->alerts.titles.last(), QStringLiteral("Reconnexion impossible"));
     // The reason, as a manual login would show it.
-    QCOMPARE(zone.stack->alerts.bodies.last(), zone.controller()->text("login_session_limit"));
+    QCOMPARE(zone.stack->alerts.bodies.last(),
+             zone.controller()->settings()->text("login_session_limit"));
     QTest::qWait(50);
     QCOMPARE(attempts.count(), 1); // no further attempt after a refusal
     zone.read();
@@ -202,16 +205,16 @@ void TestRelogin::backoffSteps() {
 
 void TestRelogin::wakeReadsAtOnce() {
     Zone zone;
-    zone.controller()->pollInterval = std::chrono::minutes(10);
-    zone.controller()->startPolling();
+    zone.controller()->monitor()->pollInterval = std::chrono::minutes(10);
+    zone.controller()->monitor()->startPolling();
     zone.read();
-    QVERIFY(!zone.controller()->snapshot()->connected);
+    QVERIFY(!zone.controller()->monitor()->snapshot()->connected);
     QVERIFY(zone.sim.openSession(code));
     emit zone.wake.woke(WakeWatch::Cause::Resume);
-    QTRY_VERIFY(zone.controller()->snapshot()->connected);
+    QTRY_VERIFY(zone.controller()->monitor()->snapshot()->connected);
     QVERIFY(zone.sim.removeSession(zone.sim.session(code)->id));
     emit zone.wake.woke(WakeWatch::Cause::NetworkChange);
-    QTRY_VERIFY(!zone.controller()->snapshot()->connected);
+    QTRY_VERIFY(!zone.controller()->monitor()->snapshot()->connected);
 }
 
 QTEST_GUILESS_MAIN(TestRelogin)
