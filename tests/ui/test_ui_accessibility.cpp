@@ -300,9 +300,19 @@ private slots:
             QVERIFY2(pinned, "the pinned-notification row is a check box named by its title");
             QCOMPARE(hasState(*pinned, "checked"),
                      ui.controller()->settings()->pinnedNotification());
-            QVERIFY(named(tree, QStringLiteral("combo box"), ui.tr("language")));
             QVERIFY(named(tree, QStringLiteral("push button"), ui.tr("back")));
             QVERIFY(spoken(tree).contains(ui.tr("settings")));
+        }
+        {
+            // The drop-down is the last row: in the tree once scrolled into view.
+            QQuickItem* flick = ui.item(QStringLiteral("languageBox"))->parentItem();
+            while (flick && !flick->inherits("QQuickFlickable"))
+                flick = flick->parentItem();
+            QVERIFY(flick);
+            flick->setProperty("contentY", qMax(0.0, flick->property("contentHeight").toDouble() -
+                                                         flick->height()));
+            ui.settle();
+            QVERIFY(named(readTree(ui), QStringLiteral("combo box"), ui.tr("language")));
         }
         checkScreen(ui, "settings");
         QVERIFY(ui.click(QStringLiteral("appBarBack")));

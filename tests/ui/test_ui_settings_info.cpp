@@ -140,6 +140,14 @@ private slots:
         QCOMPARE(box->property("displayText").toString(), QString::fromUtf8("Français"));
         QVERIFY(ui.itemWithText(QString::fromUtf8("Paramètres")));
         QCOMPARE(QLocale().language(), QLocale::French);
+        // The drop-down is the screen's last row: scrolled into view first.
+        QQuickItem* flick = qobject_cast<QQuickItem*>(box)->parentItem();
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
+        flick->setProperty(
+            "contentY", qMax(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+        ui.settle();
 
         QVERIFY(ui.click(qobject_cast<QQuickItem*>(box)));
         QVERIFY(ui.waitFor([&] { return ui.itemWithText(QStringLiteral("English")) != nullptr; }));
