@@ -11,6 +11,7 @@
 #include "history/session_history.h"
 #include "providers/session_account.h"
 #include "providers/session_controller.h"
+#include "providers/session_countdown.h"
 #include "providers/session_monitor.h"
 #include "providers/stay_online.h"
 #include "services/notification_service.h"
@@ -84,6 +85,20 @@ private:
     QString _applied;
     std::vector<std::unique_ptr<QTranslator>> _translators;
 };
+
+// The countdown starts again at each reading of the session; while the router is away the
+// last one stands as it was read.
+void followReadings(SessionCountdown* countdown, SessionMonitor* monitor) {
+    const auto feed = [countdown, monitor] {
+        const std::optional<SessionSnapshot>& reading = monitor->snapshot();
+        countdown->setReading(reading, monitor->lastReadAt(),
+                              monitor->routerUnreachable() && reading && reading->connected);
+    };
+    for (auto notify : {&SessionMonitor::snapshotChanged, &SessionMonitor::lastReadAtChanged,
+                        &SessionMonitor::routerUnreachableChanged})
+        QObject::connect(monitor, notify, countdown, feed);
+    feed();
+}
 } // namespace
 
 ControllerHolder::ControllerHolder(QObject* owner) : QObject(owner) {}
@@ -184,8 +199,11 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
         SessionController* controller = holder->controller();
         controller->provideTo(engine);
         new ToolkitLocale(controller->settings(), engine);
-        auto* shell =
-            new DesktopShell(controller, holder->notifications(), holder->storage(), &view, &view);
+        // The one countdown of the session's figures, for the screens and the desktop.
+        auto* countdown = new SessionCountdown(&view);
+        followReadings(countdown, controller->monitor());
+        auto* shell = new DesktopShell(controller, countdown, holder->notifications(),
+                                       holder->storage(), &view, &view);
         shell->provideTo(engine);
         HistoryView::provideTo(engine, holder->history());
         // The notification-area icon and the notifications' D-Bus connections once the first

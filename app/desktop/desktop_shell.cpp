@@ -44,12 +44,14 @@ QString appIconFile() {
 #endif
 } // namespace
 
-DesktopShell::DesktopShell(SessionController* controller, NotificationService* notifications,
-                           StorageService* storage, QWindow* window, QObject* parent)
+DesktopShell::DesktopShell(SessionController* controller, SessionCountdown* countdown,
+                           NotificationService* notifications, StorageService* storage,
+                           QWindow* window, QObject* parent)
     // exit(), not quit(): quit() first asks every window to close, and the main window
     // refuses while the icon is up.
     : QObject(parent), quit([] { QCoreApplication::exit(0); }), _controller(controller),
-      _notifications(notifications), _storage(storage), _window(window), _status(controller) {
+      _notifications(notifications), _storage(storage), _window(window),
+      _status(controller, countdown) {
     currentShell() = this;
     // Closing the window decides itself whether the program ends (see eventFilter); the
     // floating widget must not keep it alive either.

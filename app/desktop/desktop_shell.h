@@ -27,11 +27,14 @@ class DesktopShell : public QObject, public AlertPresenter {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(DesktopStatus* status READ status CONSTANT)
+    // The one session countdown, for the screens that show the session's figures.
+    Q_PROPERTY(SessionCountdown* countdown READ countdown CONSTANT)
     Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
 
 public:
-    DesktopShell(SessionController* controller, NotificationService* notifications,
-                 StorageService* storage, QWindow* window, QObject* parent = nullptr);
+    DesktopShell(SessionController* controller, SessionCountdown* countdown,
+                 NotificationService* notifications, StorageService* storage, QWindow* window,
+                 QObject* parent = nullptr);
     ~DesktopShell() override;
 
     // The shell of the running interface (the newest one); null before start-up made it.
@@ -48,6 +51,7 @@ public:
     bool startedOnDesktop() const { return _started; }
 
     DesktopStatus* status() { return &_status; }
+    SessionCountdown* countdown() const { return _status.countdown(); }
     TrayIcon* tray() { return &_tray; }
     // Whether the desktop has a notification area; tests may pretend it has.
     bool trayAvailable() const { return _trayAvailable; }

@@ -2,10 +2,10 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/utils/formatters.h"
+#include "core/utils/session_thresholds.h"
 #include "providers/session_controller.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 template <typename T>
@@ -17,38 +17,42 @@ void assign(T& field, const T& value, DesktopStatus* status, void (DesktopStatus
 }
 } // namespace
 
-DesktopStatus::DesktopStatus(SessionController* controller, QObject* parent)
-    : QObject(parent), _controller(controller) {
-    for (auto notify : {&SessionMonitor::snapshotChanged, &SessionMonitor::routerUnreachableChanged,
-                        &SessionMonitor::lastReadAtChanged})
-        connect(controller->monitor(), notify, this, &DesktopStatus::_read);
-    connect(controller->settings(), &AppSettings::localeChanged, this, &DesktopStatus::_update);
-    connect(&_countdown, &SessionCountdown::ticked, this, &DesktopStatus::_update);
-    // Nothing shows seconds until a display of them is up; the state turns to time low at
-    // ten minutes whatever the step.
-    _countdown.mark = std::chrono::seconds(600);
-    _countdown.setStep(std::chrono::minutes(1));
-    _read();
+DesktopStatus::DesktopStatus(SessionController* controller, SessionCountdown* countdown,
+                             QObject* parent)
+    : QObject(parent), _controller(controller), _countdown(countdown) {
+    if (controller) {
+        connect(controller->monitor(), &SessionMonitor::lastReadAtChanged, this,
+                &DesktopStatus::_update);
+        connect(controller->settings(), &AppSettings::localeChanged, this, &DesktopStatus::_update);
+    }
+    if (countdown)
+        for (auto notify : {&SessionCountdown::liveChanged, &SessionCountdown::standingChanged})
+            connect(countdown, notify, this, &DesktopStatus::_update);
+    _demand();
+    _update();
 }
 
 void DesktopStatus::setSecondsShown(bool shown) {
     if (shown == _secondsShown)
         return;
     _secondsShown = shown;
-    _countdown.setStep(shown ? std::chrono::seconds(1) : std::chrono::minutes(1));
-    _update();
+    _demand();
 }
 
-QString DesktopStatus::minutesLeft(std::optional<Duration> timeLeft) {
-    if (!timeLeft)
-        return Formatters::duration(timeLeft);
-    // Rounded down, as the seconds are: 59 min 57 s left is "59 min", never "1 h".
-    const auto minutes = std::chrono::floor<std::chrono::minutes>(*timeLeft);
-    if (minutes >= std::chrono::hours(1))
-        return Formatters::duration(minutes);
-    if (minutes < std::chrono::minutes(1))
-        return QStringLiteral("< 1 min");
-    return QString::number(minutes.count()) + QStringLiteral(" min");
+void DesktopStatus::setShown(bool shown) {
+    if (shown == _shown)
+        return;
+    _shown = shown;
+    _demand();
+}
+
+void DesktopStatus::_demand() {
+    if (!_countdown)
+        return;
+    using Resolution = SessionCountdown::Resolution;
+    _countdown->setDemand(this, !_shown         ? std::nullopt
+                                : _secondsShown ? std::optional(Resolution::Seconds)
+                                                : std::optional(Resolution::Minutes));
 }
 
 DesktopStatus::State DesktopStatus::stateFor(bool connected, std::optional<Duration> timeLeft,
@@ -57,7 +61,7 @@ DesktopStatus::State DesktopStatus::stateFor(bool connected, std::optional<Durat
         return State::NotConnected;
     if (routerUnreachable)
         return State::LastKnown;
-    return timeLeft && *timeLeft <= std::chrono::seconds(600) ? State::TimeLow : State::Connected;
+    return SessionThresholds::isTimeLow(timeLeft) ? State::TimeLow : State::Connected;
 }
 
 std::optional<qint64> DesktopStatus::dataUsed(const SessionSnapshot& snapshot) {
@@ -82,52 +86,24 @@ QString DesktopStatus::tooltipFor(State state, std::optional<Duration> timeLeft,
     if (state == State::LastKnown && !lastRead.isEmpty())
         tooltip += QLatin1Char('\n') + text("last_read") + lastRead;
     return tooltip + QLatin1Char('\n') + text("notif_left") +
-           (timeUnlimited ? text("time_unlimited") : minutesLeft(timeLeft)) + QLatin1Char('\n') +
-           text("notif_data") + Formatters::bytes(dataUsed);
-}
-
-void DesktopStatus::_read() {
-    if (!_controller)
-        return;
-    const SessionMonitor* monitor = _controller->monitor();
-    const std::optional<SessionSnapshot>& snapshot = monitor->snapshot();
-    const bool lastKnown = monitor->routerUnreachable() && snapshot && snapshot->connected;
-    // Only a reading that differs from the last, or a router that answers again or stops
-    // answering, restarts the countdown; while the router is away it stands still at the
-    // figures of the last reading.
-    if (snapshot != _reading || lastKnown != _lastKnown) {
-        _reading = snapshot;
-        _lastKnown = lastKnown;
-        const std::optional<QDateTime>& readAt = monitor->lastReadAt();
-        _lastKnownLeft.reset();
-        if (lastKnown) {
-            const std::optional<Duration> left =
-                snapshot->effectiveTimeLeft(readAt.value_or(Clock::now()));
-            if (left)
-                _lastKnownLeft = std::max<Duration>(std::chrono::floor<std::chrono::seconds>(*left),
-                                                    Duration::zero());
-        }
-        _countdown.setReading(snapshot && snapshot->connected && !lastKnown
-                                  ? snapshot->effectiveTimeLeft()
-                                  : std::nullopt);
-    }
-    _update();
+           (timeUnlimited ? text("time_unlimited") : Formatters::minutesLeft(timeLeft)) +
+           QLatin1Char('\n') + text("notif_data") + Formatters::bytes(dataUsed);
 }
 
 void DesktopStatus::_update() {
-    if (!_controller)
+    if (!_controller || !_countdown)
         return;
-    const bool connected = _reading && _reading->connected;
-    const std::optional<Duration> left = !connected   ? std::nullopt
-                                         : _lastKnown ? _lastKnownLeft
-                                                      : _countdown.timeLeft();
-    const bool unlimited = connected && _reading->timeUnlimited();
-    const std::optional<double> percent = connected ? _reading->usagePercent() : std::nullopt;
-    const std::optional<qint64> data = connected ? dataUsed(*_reading) : std::nullopt;
-    const State state = stateFor(connected, left, _lastKnown);
+    const std::optional<SessionSnapshot> live = _countdown->live();
+    const bool connected = live && live->connected;
+    // While the router is away the reading stands as it was: its figures, not a countdown.
+    const bool lastKnown = connected && _countdown->standing();
+    const std::optional<Duration> left = _countdown->timeLeft();
+    const bool unlimited = connected && live->timeUnlimited();
+    const std::optional<double> percent = _countdown->usagePercent();
+    const std::optional<qint64> data = connected ? dataUsed(*live) : std::nullopt;
+    const State state = stateFor(connected, left, lastKnown);
     const std::optional<QDateTime>& readAt = _controller->monitor()->lastReadAt();
-    const QString lastRead =
-        _lastKnown && readAt ? readAt->toString(QStringLiteral("HH:mm")) : QString();
+    const QString lastRead = lastKnown && readAt ? Formatters::timeOfDay(*readAt) : QString();
     const QString language = _controller->settings()->locale();
 
     assign(_state, state, this, &DesktopStatus::stateChanged);
@@ -136,8 +112,7 @@ void DesktopStatus::_update() {
                      : Formatters::clock(left),
            this, &DesktopStatus::timeLeftTextChanged);
     const double fraction = std::clamp(percent.value_or(0.0) / 100.0, 0.0, 1.0);
-    const QString percentText =
-        percent ? QString::number(std::lround(*percent)) + QStringLiteral(" %") : QString();
+    const QString percentText = Formatters::percent(percent);
     if (percentText != _percentText || fraction != _usedFraction) {
         _percentText = percentText;
         _usedFraction = fraction;

@@ -2,7 +2,7 @@
 
 #include "core/utils/duration.h"
 #include "data/models/session_snapshot.h"
-#include "desktop/session_countdown.h"
+#include "providers/session_countdown.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,9 +14,9 @@
 class SessionController;
 
 // The session figures shown outside the window (the notification-area icon and the
-// floating widget): the state, the time left counted down between the readings, the share
-// of the time used and the data used, and the icon's tooltip. The tooltip gives the time
-// left in minutes, so that the icon changes once a minute; the time left in seconds
+// floating widget), as the session countdown has them now: the state, the time left, the
+// share of the time used and the data used, and the icon's tooltip. The tooltip gives the
+// time left in minutes, so that the icon changes once a minute; the time left in seconds
 // (timeLeftText) moves each second only while something shows it. While the router
 // cannot be reached the figures are those of the last reading, as they were then, and
 // lastReadText says when that was.
@@ -38,7 +38,8 @@ public:
     enum class State { NotConnected, Connected, TimeLow, LastKnown };
     Q_ENUM(State)
 
-    explicit DesktopStatus(SessionController* controller, QObject* parent = nullptr);
+    DesktopStatus(SessionController* controller, SessionCountdown* countdown,
+                  QObject* parent = nullptr);
 
     State state() const { return _state; }
     QString timeLeftText() const { return _timeLeftText; }
@@ -48,10 +49,15 @@ public:
     QString tooltip() const { return _tooltip; }
     // The time of the reading shown ("12:03") while the router cannot be reached, else empty.
     QString lastReadText() const { return _lastReadText; }
-    SessionCountdown& countdown() { return _countdown; }
-    // Whether a display of the time left in seconds is up (the floating widget).
+    SessionCountdown* countdown() const { return _countdown; }
+    // Whether a display of the time left in seconds is up (the floating widget); without
+    // one the figures move at the minute, for the icon.
     void setSecondsShown(bool shown);
     bool secondsShown() const { return _secondsShown; }
+    // Whether anything outside the window shows the figures at all; while not, the
+    // countdown is not woken for them.
+    void setShown(bool shown);
+    bool shown() const { return _shown; }
 
     // The decisions, for the properties above and for tests.
     // No active session: not connected; the router unreachable since a reading with one:
@@ -60,9 +66,6 @@ public:
                           bool routerUnreachable = false);
     // Data used: received and sent together; absent when the reading has neither.
     static std::optional<qint64> dataUsed(const SessionSnapshot& snapshot);
-    // The time left in whole minutes, rounded down as every time left is: "43 min",
-    // "1 h 24 min", "< 1 min" in the last minute.
-    static QString minutesLeft(std::optional<Duration> timeLeft);
     // "Vorla Wifi — <state>", then the time left in minutes (or unlimited) and the data
     // used while connected; while last known, the time of that reading first.
     static QString tooltipFor(State state, std::optional<Duration> timeLeft,
@@ -78,17 +81,13 @@ signals:
     void lastReadTextChanged();
 
 private:
-    void _read();
     void _update();
+    void _demand();
 
     QPointer<SessionController> _controller;
-    SessionCountdown _countdown;
+    QPointer<SessionCountdown> _countdown;
     bool _secondsShown = false;
-    std::optional<SessionSnapshot> _reading;
-    // The reading is last known: the router has not answered since.
-    bool _lastKnown = false;
-    // The time left as it was at that reading.
-    std::optional<Duration> _lastKnownLeft;
+    bool _shown = true;
     State _state = State::NotConnected;
     QString _timeLeftText;
     QString _percentText;

@@ -25,6 +25,7 @@ Page {
     HomeView {
         id: homeView
         controller: SessionController
+        countdown: DesktopShell.countdown
     }
 
     title: homeView.zoneName

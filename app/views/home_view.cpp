@@ -2,43 +2,15 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/formatters.h"
+#include "core/utils/session_thresholds.h"
 #include "widgets/session_stats_rows.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-namespace {
-// What the screen shows of the figures that run with the clock.
-struct ClockTexts {
-    QString timeLeft;
-    QString uptime;
-    std::optional<int> percent;
-    bool critical = false;
-    bool operator==(const ClockTexts&) const = default;
-};
-
-ClockTexts clockTexts(const SessionSnapshot& reading, const QDateTime& readAt,
-                      const QDateTime& at) {
-    const SessionSnapshot s =
-        HomeView::advanced(reading, std::chrono::milliseconds(readAt.msecsTo(at)));
-    const std::optional<Duration> left = s.effectiveTimeLeft(at);
-    const std::optional<double> percent = s.usagePercent();
-    return {Formatters::duration(left), Formatters::duration(s.uptime),
-            percent ? std::optional<int>(HomeView::roundedPercent(*percent)) : std::nullopt,
-            HomeView::isTimeLeftCritical(left)};
-}
-
-qint64 floorDivide(qint64 a, qint64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-} // namespace
-
 HomeView::HomeView(QObject* parent)
     : ControllerView(parent), _facts(this), _statsRows(this), _planRows(this) {
-    _tick.setSingleShot(true);
-    _tick.setTimerType(Qt::PreciseTimer);
-    connect(&_tick, &QTimer::timeout, this, &HomeView::_update);
     _busyHold.setSingleShot(true);
     connect(&_busyHold, &QTimer::timeout, this,
             [this] { _assign(_retrying, false, &HomeView::retryingChanged); });
@@ -60,16 +32,8 @@ bool HomeView::voucherFlag(std::optional<bool> stored,
     return snapshot->user->toLower().startsWith(QLatin1String("vc"));
 }
 
-bool HomeView::isTimeLeftCritical(std::optional<Duration> timeLeft) {
-    return timeLeft && *timeLeft <= std::chrono::seconds(600);
-}
-
 bool HomeView::isGaugeCritical(double usagePercent) {
-    return usagePercent >= 80.0;
-}
-
-int HomeView::roundedPercent(double usagePercent) {
-    return int(std::lround(usagePercent));
+    return usagePercent >= SessionThresholds::gaugeHigh;
 }
 
 bool HomeView::showsApiWarning(const std::optional<SessionSnapshot>& snapshot,
@@ -95,36 +59,36 @@ QList<StatRow> HomeView::factsOf(const SessionSnapshot& s) {
     return facts;
 }
 
-SessionSnapshot HomeView::advanced(SessionSnapshot s, Duration elapsed) {
-    const Duration gone =
-        std::max<Duration>(std::chrono::floor<std::chrono::seconds>(elapsed), Duration::zero());
-    if (s.uptime)
-        s.uptime = *s.uptime + gone;
-    if (s.sessionTimeLeft)
-        s.sessionTimeLeft = std::max<Duration>(*s.sessionTimeLeft - gone, Duration::zero());
-    return s;
+void HomeView::setCountdown(SessionCountdown* countdown) {
+    if (countdown == _countdown)
+        return;
+    if (_countdown) {
+        _countdown->setDemand(this, std::nullopt);
+        disconnect(_countdown, nullptr, this, nullptr);
+    }
+    _countdown = countdown;
+    if (_countdown)
+        for (auto notify : {&SessionCountdown::liveChanged, &SessionCountdown::standingChanged})
+            connect(_countdown, notify, this, &HomeView::_update);
+    _demand();
+    _update();
+    emit countdownChanged();
 }
 
-std::optional<QDateTime> HomeView::nextClockChange(const SessionSnapshot& reading,
-                                                   const QDateTime& readAt, const QDateTime& now) {
-    const ClockTexts shown = clockTexts(reading, readAt, now);
-    // The session time and the time left move at whole seconds counted from the reading,
-    // the time to an expiry date (whole seconds) just after each second of the clock.
-    const qint64 sinceReading = readAt.msecsTo(now);
-    qint64 toReadingSecond = (floorDivide(sinceReading, 1000) + 1) * 1000 - sinceReading;
-    qint64 toClockSecond = 1000 - (now.toMSecsSinceEpoch() - 1) % 1000;
-    // No text shows a coarser unit than the minute.
-    while (std::min(toReadingSecond, toClockSecond) <= 61'000) {
-        const qint64 step = std::min(toReadingSecond, toClockSecond);
-        const QDateTime at = now.addMSecs(step);
-        if (clockTexts(reading, readAt, at) != shown)
-            return at;
-        if (toReadingSecond == step)
-            toReadingSecond += 1000;
-        if (toClockSecond == step)
-            toClockSecond += 1000;
-    }
-    return std::nullopt;
+void HomeView::setActive(bool active) {
+    if (active == _active)
+        return;
+    _active = active;
+    _demand();
+    emit activeChanged();
+}
+
+void HomeView::_demand() {
+    // The long form of the times: seconds under an hour, minutes from there on.
+    if (_countdown)
+        _countdown->setDemand(this, _active && _controller
+                                        ? std::optional(SessionCountdown::Resolution::Long)
+                                        : std::nullopt);
 }
 
 void HomeView::_follow(SessionController* controller) {
@@ -136,6 +100,7 @@ void HomeView::_follow(SessionController* controller) {
     connect(controller->account(), &SessionAccount::isVoucherChanged, this, &HomeView::_update);
     connect(controller->wifiStep(), &WifiStep::currentSsidChanged, this, &HomeView::_update);
     connect(monitor, &SessionMonitor::loadingChanged, this, &HomeView::_followLoading);
+    _demand();
 }
 
 void HomeView::_followLoading() {
@@ -145,7 +110,7 @@ void HomeView::_followLoading() {
         _assign(_retrying, true, &HomeView::retryingChanged);
         return;
     }
-    _assign(_lastAttemptText, Clock::now().toString(QStringLiteral("HH:mm:ss")),
+    _assign(_lastAttemptText, Formatters::timeOfDay(Clock::now(), true),
             &HomeView::lastAttemptTextChanged);
     const qint64 left = _busySince.isValid() ? minimumBusy.count() - _busySince.elapsed() : 0;
     if (left > 0)
@@ -162,18 +127,19 @@ void HomeView::_update() {
     const bool unreachable = m && m->routerUnreachable();
     const bool lastKnown = unreachable && snapshot && snapshot->connected;
     const std::optional<QDateTime> readAt = m ? m->lastReadAt() : std::nullopt;
-    // While the router is away the figures stand as they were read: nothing says the
-    // session went on, nor that it ended.
-    const QDateTime now = lastKnown && readAt ? *readAt : Clock::now();
-    // The figures as they stand now, counted on from the last reading; the next reading
-    // corrects them.
-    std::optional<SessionSnapshot> live;
-    if (snapshot) {
-        live = readAt ? advanced(*snapshot, std::chrono::milliseconds(readAt->msecsTo(now)))
-                      : *snapshot;
+    // The figures as they stand now: the countdown's, counted on from the last reading
+    // (while the router is away they stand as read); without a countdown, as read.
+    std::optional<SessionSnapshot> live = snapshot;
+    QDateTime now = readAt.value_or(Clock::now());
+    const bool counted = snapshot && _countdown && _countdown->live();
+    if (counted) {
+        live = _countdown->live();
+        now = _countdown->at();
     }
     const SessionSnapshot* s = live ? &*live : nullptr;
-    const std::optional<Duration> left = s ? s->effectiveTimeLeft(now) : std::nullopt;
+    const std::optional<Duration> left = counted ? _countdown->timeLeft()
+                                         : s     ? s->effectiveTimeLeft(now)
+                                                 : std::nullopt;
     const std::optional<double> percent = s ? s->usagePercent() : std::nullopt;
     const bool voucher = c && voucherFlag(c->account()->isVoucher(), snapshot);
 
@@ -191,7 +157,7 @@ void HomeView::_update() {
             &HomeView::apiWarningKeyChanged);
     _assign(_routerUnreachable, unreachable, &HomeView::routerUnreachableChanged);
     _assign(_lastKnown, lastKnown, &HomeView::lastKnownChanged);
-    _assign(_lastReadText, readAt && s ? readAt->toString(QStringLiteral("HH:mm")) : QString(),
+    _assign(_lastReadText, readAt && s ? Formatters::timeOfDay(*readAt) : QString(),
             &HomeView::lastReadTextChanged);
     _assign(_errorText, m ? m->error().value_or(QString()) : QString(),
             &HomeView::errorTextChanged);
@@ -199,33 +165,18 @@ void HomeView::_update() {
     _assign(_showHeroNetwork, c && !c->wifiStep()->currentSsid().trimmed().isEmpty(),
             &HomeView::showHeroNetworkChanged);
     _assign(_timeLeftText, Formatters::duration(left), &HomeView::timeLeftTextChanged);
-    _assign(_timeLeftCritical, s && isTimeLeftCritical(left), &HomeView::timeLeftCriticalChanged);
+    _assign(_timeLeftCritical, s && SessionThresholds::isTimeLow(left),
+            &HomeView::timeLeftCriticalChanged);
     _assign(_timeUnlimited, s && s->timeUnlimited(), &HomeView::timeUnlimitedChanged);
     _assign(_hasGauge, percent.has_value(), &HomeView::hasGaugeChanged);
     _assign(_gaugeFraction, percent ? std::clamp(*percent / 100.0, 0.0, 1.0) : 0.0,
             &HomeView::gaugeFractionChanged);
     _assign(_gaugeCritical, percent && isGaugeCritical(*percent), &HomeView::gaugeCriticalChanged);
-    _assign(_percentText,
-            percent ? QString::number(roundedPercent(*percent)) + QStringLiteral(" %") : QString(),
-            &HomeView::percentTextChanged);
+    _assign(_percentText, Formatters::percent(percent), &HomeView::percentTextChanged);
     _assign(_sourceKey, s ? SessionStatsRows::sourceKey(*s) : QStringLiteral("source_html"),
             &HomeView::sourceKeyChanged);
     _assign(_modeKey, SessionStatsRows::modeKey(voucher), &HomeView::modeKeyChanged);
     _facts.setRows(s ? factsOf(*s) : QList<StatRow>());
     _statsRows.setRows(s ? SessionStatsRows::rows(*s, now) : QList<StatRow>());
     _planRows.setRows(s ? SessionStatsRows::planRows(*s) : QList<StatRow>());
-
-    // Only a session's figures run with the clock, and the view wakes only for a text that
-    // changes.
-    const std::optional<QDateTime> next =
-        _stateBlock == StateBlock::Session && !lastKnown && snapshot && readAt
-            ? nextClockChange(*snapshot, *readAt, now)
-            : std::nullopt;
-    if (!next) {
-        _tick.stop();
-        return;
-    }
-    // A moment late rather than early, so that the text has changed when the view looks.
-    const qint64 wait = now.msecsTo(*next) * tickInterval.count() / 1000 + 2;
-    _tick.start(std::chrono::milliseconds(wait));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/session_snapshot.h"
+#include "providers/session_countdown.h"
 #include "views/controller_view.h"
 #include "widgets/stat_row_model.h"
 
@@ -13,8 +14,10 @@
 #include <optional>
 
 // What the home screen shows for the controller's current state: which state block, the
-// figures of the session hero, the voucher flag and the statistics card's rows. Texts are
-// catalog keys or display values, translated by the screen.
+// figures of the session hero, the voucher flag and the statistics card's rows. The
+// figures that run with the clock are the session countdown's, as the notification-area
+// icon and the floating widget show them. Texts are catalog keys or display values,
+// translated by the screen.
 class HomeView : public ControllerView {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +47,11 @@ class HomeView : public ControllerView {
     Q_PROPERTY(StatRowModel* facts READ facts CONSTANT)
     Q_PROPERTY(StatRowModel* statsRows READ statsRows CONSTANT)
     Q_PROPERTY(StatRowModel* planRows READ planRows CONSTANT)
+    // The session countdown the figures come from; without one they stand as read.
+    Q_PROPERTY(
+        SessionCountdown* countdown READ countdown WRITE setCountdown NOTIFY countdownChanged)
+    // Whether the screen is shown: only then does the countdown wake for it.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
     enum class StateBlock { Loading, Session, NoSession };
@@ -84,6 +92,10 @@ public:
     StatRowModel* facts() { return &_facts; }
     StatRowModel* statsRows() { return &_statsRows; }
     StatRowModel* planRows() { return &_planRows; }
+    SessionCountdown* countdown() const { return _countdown; }
+    void setCountdown(SessionCountdown* countdown);
+    bool active() const { return _active; }
+    void setActive(bool active);
 
     // The decisions themselves, for the properties above and for tests.
     // No snapshot yet: the loading hint, unless the router cannot be reached (then the
@@ -95,12 +107,8 @@ public:
     // with "vc" (any case); no user counts as a member.
     static bool voucherFlag(std::optional<bool> stored,
                             const std::optional<SessionSnapshot>& snapshot);
-    // A known time left of at most ten minutes (zero included).
-    static bool isTimeLeftCritical(std::optional<Duration> timeLeft);
     // 80 % of the allowance used or more; the unrounded share decides.
     static bool isGaugeCritical(double usagePercent);
-    // The share as shown: rounded to the nearest whole number, halves away from zero.
-    static int roundedPercent(double usagePercent);
     // The API warning shows only for figures read from the status page, and not while
     // the router cannot be reached at all (that has its own card).
     static bool showsApiWarning(const std::optional<SessionSnapshot>& snapshot,
@@ -108,21 +116,6 @@ public:
                                 bool routerUnreachable = false);
     // The hero's facts: received, sent, session time, and the address when known.
     static QList<StatRow> factsOf(const SessionSnapshot& snapshot);
-    // The reading as it stands some time after it was taken: the session time grown and the
-    // session's time left shrunk by the whole seconds gone (never below zero). The floating
-    // widget and the notification-area icon count down by the same rule.
-    static SessionSnapshot advanced(SessionSnapshot snapshot, Duration elapsed);
-    // The first moment after `now` at which a text that runs with the clock (the time left,
-    // the session time, the share used, the critical colour) reads otherwise than at `now`,
-    // for a reading taken at `readAt`; absent when none will within a minute, for then none
-    // ever will.
-    static std::optional<QDateTime> nextClockChange(const SessionSnapshot& reading,
-                                                    const QDateTime& readAt, const QDateTime& now);
-
-    // Between readings the view wakes only when one of those texts changes: each second
-    // while one shows seconds, each minute while they show minutes. The length of a second
-    // for that wait; tests shorten it.
-    std::chrono::milliseconds tickInterval{std::chrono::seconds(1)};
     // How long a reading shows as under way at least; tests shorten it.
     std::chrono::milliseconds minimumBusy{700};
 
@@ -150,11 +143,14 @@ signals:
     void percentTextChanged();
     void sourceKeyChanged();
     void modeKeyChanged();
+    void countdownChanged();
+    void activeChanged();
 
 private:
     void _follow(SessionController* controller) override;
     void _update() override;
     void _followLoading();
+    void _demand();
 
     StateBlock _stateBlock = StateBlock::Loading;
     bool _isVoucher = false;
@@ -181,7 +177,8 @@ private:
     QString _percentText;
     QString _sourceKey = QStringLiteral("source_html");
     QString _modeKey = QStringLiteral("user_mode_user");
-    QTimer _tick;
+    QPointer<SessionCountdown> _countdown;
+    bool _active = true;
     StatRowModel _facts;
     StatRowModel _statsRows;
     StatRowModel _planRows;

@@ -3,6 +3,7 @@
 #include "fake_netsh_fixture.h"
 #include "hotspot_sim.h"
 #include "log_capture.h"
+#include "test_clock.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -25,7 +26,7 @@ ZoneConfig simZone(const HotspotSim& sim) {
 // The program's clock follows the simulator's, from a fixed start.
 void followSimClock(const HotspotSim& sim) {
     const HotspotSim* router = &sim;
-    Clock::setNowFunction([router] {
+    testClock.emplace([router] {
         return QDateTime(QDate(2030, 1, 1), QTime(12, 0)).addSecs(router->clockSeconds());
     });
 }
@@ -46,7 +47,7 @@ void startSim(HotspotSim& sim) {
 class TestControllerChain : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Clock::setNowFunction({}); }
+    void cleanup() { testClock.reset(); }
 
     // Controller → Wi-Fi service (fake netsh) → portal login (simulator, CHAP) → refresh
     // through the simulator's RouterOS API → snapshot, alerts and saved voucher; then logout.
@@ -158,7 +159,7 @@ private slots:
         ZoneConfig zone = simZone(sim);
         zone.networks.clear();
         ControllerStack stack(zone);
-        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 25)); });
+        testClock.emplace(QDateTime(QDate(2030, 1, 15), QTime(10, 25)));
         QVERIFY(sim.openSession(QStringLiteral("member")));
         sim.advance(1800s);
 
@@ -180,7 +181,7 @@ private slots:
         SessionController& c = *stack.controller;
         QVERIFY(sim.openSession(QStringLiteral("VC-2041")));
 
-        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
+        testClock.emplace(QDateTime(QDate(2030, 1, 15), QTime(10, 0)));
         QCoro::waitFor(c.monitor()->refresh()); // learns the user from the status page
         QVERIFY(c.monitor()->snapshot()->connected);
         QCOMPARE(c.account()->voucher(), QStringLiteral("VC-2041"));
@@ -190,7 +191,7 @@ private slots:
         QVERIFY(!c.monitor()->snapshot()->connected);
         QVERIFY(!c.account()->voucherExpired()); // not yet past the date
 
-        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 30)); });
+        testClock.emplace(QDateTime(QDate(2030, 1, 15), QTime(10, 30)));
         QCoro::waitFor(c.monitor()->refresh());
         QVERIFY(c.account()->voucherExpired()); // the expiry instant itself counts as expired
     }
@@ -275,14 +276,14 @@ private slots:
         QVERIFY(sim.openSession(QStringLiteral("VC-2041")));
         sim.advance(600s);
         const QDateTime readAt(QDate(2030, 1, 15), QTime(12, 3));
-        Clock::setNowFunction([readAt] { return readAt; });
+        testClock.emplace(readAt);
         QCoro::waitFor(c.monitor()->refresh());
         QVERIFY(c.monitor()->snapshot()->connected);
         QCOMPARE(c.monitor()->lastReadAt(), std::optional<QDateTime>(readAt));
 
         sim.setApiRefused(true);
         sim.setWebRefused(true);
-        Clock::setNowFunction([readAt] { return readAt.addSecs(60); });
+        testClock.emplace(readAt.addSecs(60));
         QCoro::waitFor(c.monitor()->refresh());
         QVERIFY(c.monitor()->routerUnreachable());
         QVERIFY(c.monitor()->snapshot()->connected);
@@ -477,12 +478,12 @@ private slots:
         zone.networks.clear();
         ControllerStack stack(zone);
         SessionController& c = *stack.controller;
-        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 0)); });
+        testClock.emplace(QDateTime(QDate(2030, 1, 15), QTime(10, 0)));
         QVERIFY(QCoro::waitFor(
                     c.account()->login(QStringLiteral("VC-2041"), QStringLiteral("VC-2041"), true))
                     .success);
         sim.endSession(QStringLiteral("VC-2041"));
-        Clock::setNowFunction([] { return QDateTime(QDate(2030, 1, 15), QTime(10, 31)); });
+        testClock.emplace(QDateTime(QDate(2030, 1, 15), QTime(10, 31)));
         QCoro::waitFor(c.monitor()->refresh());
         QVERIFY(c.account()->voucherExpired());
 

@@ -1,6 +1,7 @@
 #include "controller_stack.h"
 #include "core/utils/signal_wait.h"
 #include "scripted_portal.h"
+#include "test_clock.h"
 
 #include "event_loop_checker.h"
 #include "log_capture.h"
@@ -65,7 +66,7 @@ Q_DECLARE_METATYPE(Readings)
 class TestSessionController : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Clock::setNowFunction({}); }
+    void cleanup() { testClock.reset(); }
 
     void firstStartWithAnEmptyStore() {
         ScriptedPortal portal;

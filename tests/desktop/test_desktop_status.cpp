@@ -1,9 +1,9 @@
 // What the notification-area icon and the floating widget show: the state, the tooltip in
-// each state and the time left counted down between two readings.
+// each state, and the session countdown they and the home screen follow between readings.
 
 #include "desktop/desktop_status.h"
-#include "desktop/session_countdown.h"
-#include "event_loop_checker.h"
+#include "providers/session_countdown.h"
+#include "test_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -107,69 +107,162 @@ private slots:
         QCOMPARE(DesktopStatus::dataUsed(reading), std::optional<qint64>(1024));
     }
 
-    // Between readings the time left goes down with the clock, in whole seconds, and stops
-    // at zero; a new reading sets it again, an absent one stops it.
-    void countdownBetweenReadings() {
-        auto now = steady_clock::time_point(hours(1));
+    // Between readings the figures follow the clock in whole seconds since the reading: the
+    // time left goes down (rounded down, never below zero), the session time and the share
+    // used go up; a late wake catches up at once, in one change, not one per second.
+    void countdownFollowsTheClock() {
+        TestClock clock;
         SessionCountdown countdown;
-        countdown.setSteadyNow([&] { return now; });
-        countdown.tickInterval = milliseconds(5);
-        QSignalSpy ticks(&countdown, &SessionCountdown::ticked);
+        countdown.setDemand(this, SessionCountdown::Resolution::Seconds);
+        SessionSnapshot reading;
+        reading.connected = true;
+        reading.uptime = seconds(900);
+        reading.sessionTimeLeft = milliseconds(2'700'700); // 45 min 0.7 s
+        countdown.setReading(reading, clock.now());
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(2700)));
+        QCOMPARE(countdown.usagePercent(), std::optional<double>(25.0));
+        QVERIFY(countdown.nextWake());
 
-        countdown.setReading(seconds(90));
-        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(90)));
-        // Less the whole seconds gone, as the window counts: the two never differ.
-        now += milliseconds(2500);
-        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(88)));
-        now += milliseconds(500);
-        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(87)));
-        QTRY_VERIFY(ticks.size() >= 2);
-        now += minutes(5);
+        clock.advance(milliseconds(2500));
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(2698)));
+        QCOMPARE(countdown.live()->uptime, std::optional<Duration>(seconds(902)));
+        QCOMPARE(countdown.at(), clock.now().addMSecs(-500));
+
+        QSignalSpy changes(&countdown, &SessionCountdown::liveChanged);
+        QSignalSpy shares(&countdown, &SessionCountdown::usagePercentChanged);
+        clock.advance(seconds(900));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(shares.size(), 1);
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(1798)));
+        QCOMPARE(countdown.usagePercent(), std::optional<double>(1802.0 / 3600 * 100));
+
+        clock.advance(hours(1));
         QCOMPARE(countdown.timeLeft(), std::optional<Duration>(Duration::zero()));
+        QVERIFY(countdown.timeLow());
 
-        countdown.setReading(seconds(600));
-        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(600)));
-        countdown.setReading(std::nullopt);
+        // A new reading sets the figures again; none stops them.
+        countdown.setReading(reading, clock.now());
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(2700)));
+        countdown.setReading(std::nullopt, std::nullopt);
         QCOMPARE(countdown.timeLeft(), std::nullopt);
-        ticks.clear();
-        // Long enough that a countdown still running would have ticked several times.
-        EventLoopChecker loop(countdown.tickInterval);
-        QTRY_VERIFY(loop.ticks() >= 4);
-        QCOMPARE(ticks.size(), 0);
+        QVERIFY(!countdown.nextWake());
     }
 
-    // The countdown wakes when what it shows changes: the whole seconds shown go down as
-    // each second since the reading ends, and whole minutes rounded down change when those
-    // fall to 59 s past a minute (1 min 59 s is the first "1 min").
-    void countdownWakesAtItsStep_data() {
-        QTest::addColumn<int>("leftMs"); // the reading's whole seconds less the time gone
-        QTest::addColumn<int>("stepSeconds");
-        QTest::addColumn<int>("markSeconds"); // -1: none
-        QTest::addColumn<int>("waitMs");      // -1: none
-        QTest::newRow("second, mid-second") << 90'300 << 1 << -1 << 300;
-        QTest::newRow("second, on the second") << 90'000 << 1 << -1 << 1'000;
-        QTest::newRow("second, the last one") << 500 << 1 << -1 << 500;
-        QTest::newRow("minute, 2 min 5.5 s") << 125'500 << 60 << -1 << 6'500;
-        QTest::newRow("minute, on 2 min") << 120'000 << 60 << -1 << 1'000;
-        QTest::newRow("minute, 10 min 0.5 s") << 600'500 << 60 << -1 << 1'500;
-        QTest::newRow("minute, in the last one") << 59'000 << 60 << -1 << -1;
-        QTest::newRow("nothing left") << 0 << 1 << -1 << -1;
-        // The ten-minute mark comes between two minutes: 10 min 0 s is time low already.
-        QTest::newRow("minute, the ten-minute mark") << 601'200 << 60 << 600 << 1'200;
-        QTest::newRow("minute, past the mark") << 600'000 << 60 << 600 << 1'000;
-        QTest::newRow("minute, the mark farther than a minute") << 725'000 << 60 << 600 << 6'000;
-        QTest::newRow("only the mark ahead") << 601'000 << 3600 << 600 << 1'000;
+    // Time low from ten minutes left, the boundary included, as the seconds shown say: 10 min
+    // 0.9 s shows 10 min 0 s and is low, 10 min 1 s is not until a second later; zero is low.
+    void timeLowAtTheBoundary_data() {
+        QTest::addColumn<int>("leftMs");
+        QTest::addColumn<int>("shownSeconds");
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<bool>("lowASecondLater");
+        QTest::newRow("10 min 1 s") << 601'000 << 601 << false << true;
+        QTest::newRow("10 min 0.9 s") << 600'900 << 600 << true << true;
+        QTest::newRow("10 min 2 s") << 602'000 << 602 << false << false;
+        QTest::newRow("0.4 s") << 400 << 0 << true << true;
+        QTest::newRow("zero") << 0 << 0 << true << true;
     }
-    void countdownWakesAtItsStep() {
+    void timeLowAtTheBoundary() {
         QFETCH(int, leftMs);
-        QFETCH(int, stepSeconds);
-        QFETCH(int, markSeconds);
-        QFETCH(int, waitMs);
-        const std::optional<seconds> mark =
-            markSeconds < 0 ? std::nullopt : std::optional<seconds>(seconds(markSeconds));
-        const std::optional<Duration> wait =
-            SessionCountdown::untilNextStep(milliseconds(leftMs), seconds(stepSeconds), mark);
-        QCOMPARE(wait, waitMs < 0 ? std::nullopt : std::optional<Duration>(milliseconds(waitMs)));
+        QFETCH(int, shownSeconds);
+        QFETCH(bool, low);
+        QFETCH(bool, lowASecondLater);
+        TestClock clock;
+        SessionCountdown countdown;
+        SessionSnapshot reading;
+        reading.connected = true;
+        reading.sessionTimeLeft = milliseconds(leftMs);
+        countdown.setReading(reading, clock.now());
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(shownSeconds)));
+        QCOMPARE(countdown.timeLow(), low);
+        QCOMPARE(DesktopStatus::stateFor(true, countdown.timeLeft()),
+                 low ? State::TimeLow : State::Connected);
+        clock.advance(seconds(1));
+        QCOMPARE(countdown.timeLow(), lowASecondLater);
+        QCOMPARE(countdown.timeLeft(),
+                 std::optional<Duration>(seconds(std::max(shownSeconds - 1, 0))));
+    }
+
+    // While the router is away the reading stands: nothing moves with the clock. With no
+    // display asking, the countdown does not wake at all; a display asking again sees the
+    // figures of the moment at once.
+    void countdownStandsOrRestsWhenNothingMoves() {
+        TestClock clock;
+        SessionCountdown countdown;
+        QVERIFY(!countdown.active());
+        SessionSnapshot reading;
+        reading.connected = true;
+        reading.sessionTimeLeft = seconds(300);
+        countdown.setReading(reading, clock.now());
+        QVERIFY(!countdown.nextWake());
+
+        countdown.setDemand(this, SessionCountdown::Resolution::Minutes);
+        QVERIFY(countdown.active());
+        QVERIFY(countdown.nextWake());
+        {
+            QObject widget;
+            countdown.setDemand(&widget, SessionCountdown::Resolution::Seconds);
+            QCOMPARE(countdown.resolution(), SessionCountdown::Resolution::Seconds);
+        }
+        QCOMPARE(countdown.resolution(), SessionCountdown::Resolution::Minutes);
+        countdown.setDemand(this, std::nullopt);
+        QVERIFY(!countdown.active());
+        QVERIFY(!countdown.nextWake());
+
+        countdown.setReading(reading, clock.now(), true);
+        countdown.setDemand(this, SessionCountdown::Resolution::Seconds);
+        clock.advance(seconds(90));
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(300)));
+        QVERIFY(!countdown.nextWake());
+        countdown.setReading(reading, clock.now());
+        clock.advance(seconds(90));
+        QCOMPARE(countdown.timeLeft(), std::optional<Duration>(seconds(210)));
+    }
+
+    // The countdown wakes when a figure changes as the displays show it: the long form each
+    // second under an hour and at the minute above, whole minutes at the minute, the share
+    // when its whole percent changes, the ten-minute mark whatever the step.
+    void countdownWakesWhenAFigureShownChanges_data() {
+        QTest::addColumn<int>("uptime");    // seconds; -1: unknown
+        QTest::addColumn<int>("timeLeft");  // seconds; -1: unknown
+        QTest::addColumn<int>("expiresIn"); // seconds from the reading; -1: no date
+        QTest::addColumn<SessionCountdown::Resolution>("resolution");
+        QTest::addColumn<int>("changeIn"); // whole seconds; -1: none
+        using R = SessionCountdown::Resolution;
+        // 59 min 58 s of session: its seconds show.
+        QTest::newRow("seconds shown") << 3598 << 7200 << -1 << R::Long << 1;
+        // 2 h 0 min 10 s of session and 3 h 0 min 30 s left: the time left turns to
+        // 2 h 59 min first, 31 s after the reading.
+        QTest::newRow("minutes shown") << 7210 << 10830 << -1 << R::Long << 31;
+        // 40.47 % shown as 40 % turns to 41 % 6 s on, before either time's next minute.
+        QTest::newRow("share shown") << 8135 << 11965 << -1 << R::Long << 6;
+        // The icon shows whole minutes of the time left only.
+        QTest::newRow("icon's minutes") << 3598 << 7230 << -1 << R::Minutes << 31;
+        QTest::newRow("icon, the ten-minute mark") << 100 << 601 << -1 << R::Minutes << 1;
+        QTest::newRow("icon, the last minute") << 100 << 59 << -1 << R::Minutes << -1;
+        QTest::newRow("clock of seconds") << 7210 << 10830 << -1 << R::Seconds << 1;
+        QTest::newRow("nothing runs") << -1 << -1 << -1 << R::Seconds << -1;
+        QTest::newRow("nothing left, no session time") << -1 << 0 << -1 << R::Seconds << -1;
+        // Without a time left from the router: the time to the expiry date (29 min 59.4 s).
+        QTest::newRow("expiry date") << -1 << -1 << 1800 << R::Long << 1;
+        QTest::newRow("expiry date, minutes") << -1 << -1 << 1800 << R::Minutes << 60;
+    }
+    void countdownWakesWhenAFigureShownChanges() {
+        QFETCH(int, uptime);
+        QFETCH(int, timeLeft);
+        QFETCH(int, expiresIn);
+        QFETCH(SessionCountdown::Resolution, resolution);
+        QFETCH(int, changeIn);
+        const QDateTime readAt(QDate(2025, 3, 5), QTime(7, 4, 10, 600));
+        SessionSnapshot s;
+        s.connected = true;
+        if (uptime >= 0)
+            s.uptime = seconds(uptime);
+        if (timeLeft >= 0)
+            s.sessionTimeLeft = seconds(timeLeft);
+        if (expiresIn >= 0)
+            s.expiresAt = readAt.addSecs(expiresIn).addMSecs(-600);
+        QCOMPARE(SessionCountdown::nextChange(s, readAt, 0, resolution),
+                 changeIn < 0 ? std::nullopt : std::optional<qint64>(changeIn));
     }
 };
 

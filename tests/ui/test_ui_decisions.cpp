@@ -6,10 +6,12 @@
 #include "controller_stack.h"
 #include "core/theme/system_accessibility.h"
 #include "core/theme/system_color_scheme.h"
+#include "core/utils/formatters.h"
 #include "data/models/zone_config.h"
 #include "notification_counter.h"
 #include "scripted_portal.h"
 #include "services/purchase_link_service.h"
+#include "test_clock.h"
 #include "views/home_view.h"
 #include "views/info_view.h"
 #include "views/settings_view.h"
@@ -110,21 +112,6 @@ private slots:
         QCOMPARE(HomeView::voucherFlag(stored, s), expected);
     }
 
-    void timeLeftColour_data() {
-        QTest::addColumn<std::optional<Duration>>("timeLeft");
-        QTest::addColumn<bool>("critical");
-        QTest::newRow("exactly 10 min") << std::optional<Duration>(seconds(600)) << true;
-        QTest::newRow("10 min 1 s") << std::optional<Duration>(seconds(601)) << false;
-        QTest::newRow("zero") << std::optional<Duration>(seconds(0)) << true;
-        QTest::newRow("absent") << std::optional<Duration>() << false;
-    }
-
-    void timeLeftColour() {
-        QFETCH(std::optional<Duration>, timeLeft);
-        QFETCH(bool, critical);
-        QCOMPARE(HomeView::isTimeLeftCritical(timeLeft), critical);
-    }
-
     void gaugeAndPercent_data() {
         QTest::addColumn<double>("percent");
         QTest::addColumn<int>("rounded");
@@ -141,7 +128,7 @@ private slots:
         QFETCH(double, percent);
         QFETCH(int, rounded);
         QFETCH(bool, critical);
-        QCOMPARE(HomeView::roundedPercent(percent), rounded);
+        QCOMPARE(Formatters::roundedPercent(percent), rounded);
         QCOMPARE(HomeView::isGaugeCritical(percent), critical);
     }
 
@@ -156,49 +143,6 @@ private slots:
         // An unreachable router has a card of its own.
         s.source = QStringLiteral("html");
         QVERIFY(!HomeView::showsApiWarning(s, warning, true));
-    }
-
-    // Between readings the view wakes when a text that runs with the clock changes: each
-    // second while one shows seconds, at the minute while all show minutes, never when
-    // nothing runs.
-    void nextClockChange_data() {
-        QTest::addColumn<int>("uptime");    // seconds; -1: unknown
-        QTest::addColumn<int>("timeLeft");  // seconds; -1: unknown
-        QTest::addColumn<int>("expiresIn"); // seconds from the reading; -1: no date
-        QTest::addColumn<int>("sinceReadingMs");
-        QTest::addColumn<int>("changeInMs"); // -1: none
-        // 59 min 58 s of session: its seconds show.
-        QTest::newRow("seconds shown") << 3598 << 7200 << -1 << 300 << 700;
-        // 2 h 0 min 10 s of session and 3 h 0 min 30 s left: the time left turns to
-        // 2 h 59 min first, 31 s after the reading.
-        QTest::newRow("minutes shown") << 7210 << 10830 << -1 << 0 << 31'000;
-        // 40.47 % shown as 40 % turns to 41 % 6 s on, before either time's next minute.
-        QTest::newRow("share shown") << 8135 << 11965 << -1 << 0 << 6'000;
-        QTest::newRow("nothing runs") << -1 << -1 << -1 << 0 << -1;
-        QTest::newRow("nothing left, no session time") << -1 << 0 << -1 << 0 << -1;
-        // Without a time left from the router: the time to the expiry date, at the clock's
-        // own seconds (the reading was taken at .600).
-        QTest::newRow("expiry date") << -1 << -1 << 1800 << 0 << 401;
-    }
-    void nextClockChange() {
-        QFETCH(int, uptime);
-        QFETCH(int, timeLeft);
-        QFETCH(int, expiresIn);
-        QFETCH(int, sinceReadingMs);
-        QFETCH(int, changeInMs);
-        const QDateTime readAt(QDate(2025, 3, 5), QTime(7, 4, 10, 600));
-        SessionSnapshot s;
-        s.connected = true;
-        if (uptime >= 0)
-            s.uptime = seconds(uptime);
-        if (timeLeft >= 0)
-            s.sessionTimeLeft = seconds(timeLeft);
-        if (expiresIn >= 0)
-            s.expiresAt = readAt.addSecs(expiresIn).addMSecs(-600);
-        const QDateTime now = readAt.addMSecs(sinceReadingMs);
-        const std::optional<QDateTime> next = HomeView::nextClockChange(s, readAt, now);
-        QCOMPARE(next, changeInMs < 0 ? std::nullopt
-                                      : std::optional<QDateTime>(now.addMSecs(changeInMs)));
     }
 
     void statsRowsOfAStatusPageReading() {
@@ -487,8 +431,8 @@ private slots:
     // view and its rows stay as they are.
     void aReadingWithNothingNewRedrawsNothing() {
         const QDateTime now = QDateTime::currentDateTime();
-        Clock::setNowFunction([now] { return now; });
-        const auto restoreClock = qScopeGuard([] { Clock::setNowFunction({}); });
+        testClock.emplace(now);
+        const auto restoreClock = qScopeGuard([] { testClock.reset(); });
         ScriptedPortal portal;
         for (int i = 0; i < 2; ++i)
             portal.queueStatus(ScriptedPortal::page("10m", "50m", "alice"));

@@ -4,13 +4,16 @@
 
 #include "ui_fixture.h"
 
+#include "core/utils/formatters.h"
 #include "desktop/desktop_shell.h"
 #include "log_capture.h"
 #include "providers/session_controller.h"
 #include "services/notification_service.h"
+#include "test_clock.h"
 
 #include <QCoroTask>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -173,6 +176,48 @@ private slots:
         QTRY_VERIFY(ui.view->isVisible());
     }
 
+    // The home screen, the icon's tooltip and the floating widget show the same figures at
+    // every moment between two readings: the time left and the share used move together,
+    // also across a gap of many seconds.
+    void theDisplaysAgreeBetweenReadings() {
+        UiFixture ui;
+        QVERIFY2(ui.start(), qPrintable(ui.error));
+        Shell s(true);
+        QVERIFY(ui.startSession());
+        ui.controller()->monitor()->stopPolling();
+        QCoro::waitFor(ui.controller()->settings()->setFloatingWidget(true));
+        QQuickWindow* widget = nullptr;
+        QTRY_VERIFY((widget = floatingWidget()) && widget->isVisible());
+        testClock.emplace();
+        const auto restoreClock = qScopeGuard([] { testClock.reset(); });
+        ui.refresh();
+        const SessionSnapshot reading = *ui.controller()->monitor()->snapshot();
+        QVERIFY(reading.sessionTimeLeft && reading.uptime);
+
+        std::chrono::seconds gone{0};
+        for (const int step : {0, 1, 36, 37, 600}) {
+            testClock->advance(std::chrono::seconds(step));
+            gone += std::chrono::seconds(step);
+            const SessionSnapshot live = SessionCountdown::advanced(reading, gone);
+            const QString percent = Formatters::percent(live.usagePercent());
+            const QByteArray at = QByteArray::number(qint64(gone.count())) + " s on";
+            QVERIFY2(!percent.isEmpty(), at);
+            QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")),
+                     Formatters::duration(live.sessionTimeLeft));
+            QCOMPARE(textIn(widget, QStringLiteral("widgetTimeLeft")),
+                     Formatters::clock(live.sessionTimeLeft));
+            QVERIFY2(
+                s.shell->tray()->toolTip().contains(QStringLiteral("Restant : ") +
+                                                    Formatters::minutesLeft(live.sessionTimeLeft)),
+                at + qPrintable(s.shell->tray()->toolTip()));
+            QCOMPARE(ui.text(QStringLiteral("percentText")), percent);
+            QCOMPARE(textIn(widget, QStringLiteral("widgetPercent")), percent);
+        }
+        // The share did move meanwhile: a frozen one would not have been seen otherwise.
+        QVERIFY(Formatters::percent(reading.usagePercent()) !=
+                textIn(widget, QStringLiteral("widgetPercent")));
+    }
+
     // The router gone in the last ten minutes: the icon leaves "Expiration imminente" for
     // the router's state with the figures of the last reading and its time; the widget
     // the same, greyed; neither counts down until the router answers again.
@@ -213,16 +258,15 @@ private slots:
                      ->property("color")
                      .value<QColor>(),
                  ui.themeColor(QStringLiteral("muted")));
-        // A minute and a half later by the countdown's clock, the figures have not moved.
-        const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        status->countdown().setSteadyNow([later] { return later; });
-        status->setSecondsShown(false);
-        status->setSecondsShown(true);
+        // A minute and a half later, the figures have not moved.
+        testClock.emplace();
+        const auto restoreClock = qScopeGuard([] { testClock.reset(); });
+        testClock->advance(std::chrono::seconds(90));
         QCOMPARE(textIn(widget, QStringLiteral("widgetTimeLeft")), QStringLiteral("00:09:59"));
         QVERIFY(tray->toolTip().contains(QStringLiteral("9 min")));
 
         // The router back: live figures again.
-        status->countdown().setSteadyNow([] { return std::chrono::steady_clock::now(); });
+        testClock.reset();
         ui.sim.setApiRefused(false);
         ui.sim.setWebRefused(false);
         ui.refresh();

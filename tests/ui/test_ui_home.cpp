@@ -4,12 +4,12 @@
 
 #include "ui_fixture.h"
 
-#include "core/utils/clock.h"
 #include "core/utils/formatters.h"
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "providers/session_controller.h"
 #include "services/purchase_link_service.h"
+#include "test_clock.h"
 #include "views/home_view.h"
 
 #include <QFile>
@@ -139,49 +139,39 @@ private slots:
         UiFixture ui;
         QVERIFY2(ui.start(), qPrintable(ui.error));
         QVERIFY(ui.startSession());
-        SessionController* c = ui.controller();
-        const QList<HomeView*> views = ui.root()->findChildren<HomeView*>();
-        QVERIFY(!views.isEmpty());
-        for (HomeView* view : views) {
-            view->tickInterval = milliseconds(20);
-            // Followed again, so that the tick restarts at the new pace.
-            view->setController(nullptr);
-            view->setController(c);
-        }
-        const QDateTime readAt = *c->monitor()->lastReadAt();
-        const SessionSnapshot reading = *c->monitor()->snapshot();
+        SessionMonitor* m = ui.controller()->monitor();
+        m->stopPolling();
+        // Read again on the test's clock, which then moves only when the test says.
+        testClock.emplace();
+        const auto restoreClock = qScopeGuard([] { testClock.reset(); });
+        ui.refresh();
+        const QDateTime readAt = *m->lastReadAt();
+        const SessionSnapshot reading = *m->snapshot();
         QVERIFY(reading.sessionTimeLeft && reading.uptime);
-        seconds gone{0};
-        Clock::setNowFunction([&] { return readAt.addSecs(gone.count()); });
         const auto uptimeShown = [&] {
             return ui.find(QStringLiteral("fact_uptime"))->property("value").toString();
         };
 
-        for (const seconds step : {seconds(1), seconds(7)}) {
-            gone = step;
-            QVERIFY2(ui.waitFor([&] {
-                return ui.text(QStringLiteral("heroTimeLeft")) ==
-                       Formatters::duration(*reading.sessionTimeLeft - step);
-            }),
-                     qPrintable(ui.text(QStringLiteral("heroTimeLeft"))));
-            QCOMPARE(uptimeShown(), Formatters::duration(*reading.uptime + step));
+        seconds gone{0};
+        for (const seconds step : {seconds(1), seconds(6)}) {
+            testClock->advance(step);
+            gone += step;
+            QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")),
+                     Formatters::duration(*reading.sessionTimeLeft - gone));
+            QCOMPARE(uptimeShown(), Formatters::duration(*reading.uptime + gone));
         }
 
         // The next reading sets the figures again, and they move on from it.
         ui.sim.advance(seconds(30));
         ui.refresh();
-        const SessionSnapshot next = *c->monitor()->snapshot();
-        QCOMPARE(*c->monitor()->lastReadAt(), readAt.addSecs(7));
-        QVERIFY(ui.waitFor([&] {
-            return ui.text(QStringLiteral("heroTimeLeft")) ==
-                   Formatters::duration(*next.sessionTimeLeft);
-        }));
+        const SessionSnapshot next = *m->snapshot();
+        QCOMPARE(*m->lastReadAt(), readAt.addSecs(7));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")),
+                 Formatters::duration(*next.sessionTimeLeft));
         QVERIFY(*next.sessionTimeLeft < *reading.sessionTimeLeft - seconds(7));
-        gone = seconds(9);
-        QVERIFY(ui.waitFor([&] {
-            return ui.text(QStringLiteral("heroTimeLeft")) ==
-                   Formatters::duration(*next.sessionTimeLeft - seconds(2));
-        }));
+        testClock->advance(seconds(2));
+        QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")),
+                 Formatters::duration(*next.sessionTimeLeft - seconds(2)));
     }
 
     void detailsStayUnfoldedAcrossRefreshes() {

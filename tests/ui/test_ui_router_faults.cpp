@@ -3,9 +3,9 @@
 // cancelled or typed through, a refused location access, and a login while a slow poll
 // reading is under way.
 
+#include "test_clock.h"
 #include "ui_fixture.h"
 
-#include "core/utils/clock.h"
 #include "data/sources/routeros_api_client.h"
 #include "providers/session_controller.h"
 
@@ -32,7 +32,7 @@ class UiRouterFaultsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Clock::setNowFunction({}); }
+    void cleanup() { testClock.reset(); }
 
     // Switched off mid-session: the session's figures stay with the time they were read,
     // the router is said to be unreachable (not "Déconnecté"), and Retry reads again.
@@ -72,7 +72,7 @@ private slots:
         // neither the time left nor the session time has moved.
         const QString uptime = ui.find(QStringLiteral("fact_uptime"))->property("value").toString();
         const QDateTime later = QDateTime::currentDateTime().addSecs(90);
-        Clock::setNowFunction([later] { return later; });
+        testClock.emplace(later);
         ui.refresh();
         QCOMPARE(ui.text(QStringLiteral("heroTimeLeft")), timeLeft);
         QCOMPARE(ui.find(QStringLiteral("fact_uptime"))->property("value").toString(), uptime);
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(ui.waitFor(retryIdle));
         const QString attemptBefore = ui.text(QStringLiteral("lastAttempt"));
         QVERIFY(attemptBefore.startsWith(ui.tr(QStringLiteral("last_attempt"))));
-        Clock::setNowFunction([later] { return later.addSecs(7); });
+        testClock.emplace(later.addSecs(7));
         QVERIFY(ui.click(QStringLiteral("retryButton")));
         QVERIFY(ui.waitFor(retryBusy));
         QCOMPARE(ui.text(QStringLiteral("lastAttempt")), ui.tr(QStringLiteral("retrying")));
@@ -100,7 +100,7 @@ private slots:
                  ui.tr(QStringLiteral("last_attempt")) +
                      later.addSecs(7).toString(QStringLiteral("HH:mm:ss")));
         QVERIFY(ui.text(QStringLiteral("lastAttempt")) != attemptBefore);
-        Clock::setNowFunction({});
+        testClock.reset();
 
         ui.sim.setApiRefused(false);
         ui.sim.setWebRefused(false);

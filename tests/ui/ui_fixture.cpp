@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
+#include "test_clock.h"
 
 #include "core/theme/system_color_scheme.h"
-#include "core/utils/clock.h"
 #include "data/repositories/hotspot_repository.h"
 #include "data/sources/hotspot_login.h"
 #include "data/sources/hotspot_status_parser.h"
@@ -66,7 +66,7 @@ UiFixture::~UiFixture() {
             30000);
     }
     view.reset();
-    Clock::setNowFunction({});
+    testClock.reset();
     SystemColorScheme::instance()->setOverride(std::nullopt);
     SystemAccessibility::instance()->setHighContrastOverride(std::nullopt);
     SystemAccessibility::instance()->setTextScaleOverride(std::nullopt);
@@ -366,7 +366,7 @@ bool UiFixture::expireVoucher() {
     if (!controller()->monitor()->snapshot() || !controller()->monitor()->snapshot()->connected)
         return false;
     sim.endSession(QStringLiteral("VXEXPR"));
-    Clock::setNowFunction([] { return QDateTime::currentDateTime().addSecs(600); });
+    testClock.emplace(QDateTime::currentDateTime().addSecs(600));
     refresh();
     return controller()->account()->voucherExpired();
 }

@@ -14,9 +14,9 @@
 // picture shows what a user of that screen sees; --height sets another height.
 
 #include "made_history.h"
+#include "test_clock.h"
 #include "ui_fixture.h"
 
-#include "core/utils/clock.h"
 #include "data/sources/hotspot_login.h"
 #include "desktop/desktop_shell.h"
 #include "desktop/status_icon.h"
@@ -489,7 +489,7 @@ int main(int argc, char* argv[]) {
                 options.textScale = textScale >= 1.0 ? textScale : 1.0;
                 options.windowHeight = windowHeight;
                 shot.options(options);
-                Clock::setNowFunction({});
+                testClock.reset();
                 const QString textSuffix =
                     *options.textScale != 1.0
                         ? QStringLiteral("-text%1").arg(qRound(*options.textScale * 100))
@@ -521,7 +521,7 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    Clock::setNowFunction({});
+    testClock.reset();
     if (parser.isSet(QStringLiteral("sheet")) && !written.isEmpty()) {
         const int columns = qMin(4, int(written.size()));
         const int rows = (int(written.size()) + columns - 1) / columns;

@@ -1,17 +1,32 @@
 #include "core/utils/clock.h"
 
 namespace {
-std::function<QDateTime()>& nowFunction() {
-    static std::function<QDateTime()> f;
-    return f;
+const Clock::Source*& currentSource() {
+    static const Clock::Source* source = nullptr;
+    return source;
 }
 } // namespace
 
 QDateTime Clock::now() {
-    const auto& f = nowFunction();
-    return f ? f() : QDateTime::currentDateTime();
+    const Source* source = currentSource();
+    return source ? source->now() : QDateTime::currentDateTime();
 }
 
-void Clock::setNowFunction(std::function<QDateTime()> now) {
-    nowFunction() = std::move(now);
+std::chrono::steady_clock::time_point Clock::steadyNow() {
+    const Source* source = currentSource();
+    return source ? source->steadyNow() : std::chrono::steady_clock::now();
+}
+
+void Clock::setSource(const Source* source) {
+    currentSource() = source;
+    announceJump();
+}
+
+void Clock::announceJump() {
+    emit instance()->jumped();
+}
+
+Clock* Clock::instance() {
+    static Clock* clock = new Clock;
+    return clock;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -90,6 +91,39 @@ QString Formatters::duration(std::optional<Duration> value) {
     if ((days == 0 && hours == 0) || out == buffer.data())
         piece(seconds, "s");
     return QString::fromLatin1(buffer.data(), out - buffer.data());
+}
+
+std::chrono::seconds Formatters::durationStep(Duration value) {
+    using namespace std::chrono;
+    return value >= hours(1) ? seconds(minutes(1)) : seconds(1);
+}
+
+QString Formatters::minutesLeft(std::optional<Duration> timeLeft) {
+    if (!timeLeft)
+        return absent();
+    // Rounded down, as the seconds are: 59 min 57 s left is "59 min", never "1 h".
+    const auto minutes = std::chrono::floor<std::chrono::minutes>(*timeLeft);
+    if (minutes >= std::chrono::hours(1))
+        return duration(minutes);
+    if (minutes < std::chrono::minutes(1))
+        return QStringLiteral("< 1 min");
+    return QString::number(minutes.count()) + QStringLiteral(" min");
+}
+
+int Formatters::roundedPercent(double value) {
+    return int(std::lround(value));
+}
+
+QString Formatters::percent(std::optional<double> value) {
+    if (!value)
+        return QString();
+    return QString::number(roundedPercent(*value)) + QStringLiteral(" %");
+}
+
+QString Formatters::timeOfDay(const QDateTime& value, bool withSeconds) {
+    if (!value.isValid())
+        return QString();
+    return value.toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 QString Formatters::clock(std::optional<Duration> value) {
