@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QProperty>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -25,6 +26,8 @@
 // computer) catches up at once: the figures follow the clock, not the number of wakes.
 class SessionCountdown : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made at start-up")
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(bool standing READ standing NOTIFY standingChanged)
     Q_PROPERTY(bool timeLow READ timeLow NOTIFY timeLowChanged BINDABLE bindableTimeLow)
