@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/duration.h"
+#include "core/utils/session_thresholds.h"
 #include "data/models/session_snapshot.h"
 
 #include <QObject>
@@ -18,12 +19,12 @@ class SessionAlerts : public QObject {
     Q_OBJECT
 
 public:
-    // The thresholds, in one place.
-    static constexpr Duration expiryWindow = std::chrono::seconds(600);
-    static constexpr double halfShare = 50.0;
+    // The thresholds the screens' colours and the icon's state go by too.
+    static constexpr Duration expiryWindow = SessionThresholds::timeLow;
+    static constexpr double halfShare = SessionThresholds::halfUsedAlert;
     // The true share: a rounded 100 % comes seconds before the end, which the router's
     // removal of the session marks (sessionRanOut).
-    static constexpr double usedUpShare = 100.0;
+    static constexpr double usedUpShare = SessionThresholds::allUsedAlert;
 
     SessionAlerts(AlertSink* sink, AppSettings* settings, QObject* parent = nullptr);
 
