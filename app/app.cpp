@@ -88,7 +88,7 @@ private:
 
 // The countdown starts again at each reading of the session; while the router is away the
 // last one stands as it was read.
-void followReadings(SessionCountdown* countdown, SessionMonitor* monitor) {
+void feedCountdown(SessionCountdown* countdown, SessionMonitor* monitor) {
     const auto feed = [countdown, monitor] {
         const std::optional<SessionSnapshot>& reading = monitor->snapshot();
         countdown->setReading(reading, monitor->lastReadAt(),
@@ -201,7 +201,7 @@ bool attachRoot(QQuickView& view, ControllerHolder* holder) {
         new ToolkitLocale(controller->settings(), engine);
         // The one countdown of the session's figures, for the screens and the desktop.
         auto* countdown = new SessionCountdown(&view);
-        followReadings(countdown, controller->monitor());
+        feedCountdown(countdown, controller->monitor());
         auto* shell = new DesktopShell(controller, countdown, holder->notifications(),
                                        holder->storage(), &view, &view);
         shell->provideTo(engine);
