@@ -6,6 +6,8 @@
 #include "providers/qml_command.h"
 #include "services/storage_service.h"
 
+#include <QPointer>
+
 AppSettings::AppSettings(StorageService* storage, RouterosApiClient* apiClient, ZoneConfig zone,
                          QObject* parent)
     : QObject(parent), _zone(std::move(zone)), _storage(storage), _apiClient(apiClient) {
@@ -19,6 +21,11 @@ AppSettings::AppSettings(StorageService* storage, RouterosApiClient* apiClient, 
     _locale = _storage->locale();
     _pinnedNotification = _storage->pinnedNotification();
     _floatingWidget = _storage->floatingWidget();
+    _secretsInKeychain = _storage->secretsInKeychain();
+    _storage->onSecretsInKeychainChanged = [self = QPointer<AppSettings>(this), storage] {
+        if (self)
+            self->_secretsInKeychain = storage->secretsInKeychain();
+    };
 }
 
 RouterosTarget AppSettings::apiTarget() const {

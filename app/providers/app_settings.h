@@ -33,6 +33,10 @@ class AppSettings : public QObject {
                    BINDABLE bindablePinnedNotification)
     Q_PROPERTY(bool floatingWidget READ floatingWidget NOTIFY floatingWidgetChanged BINDABLE
                    bindableFloatingWidget)
+    // The codes and passwords are in the system's keychain; false: in the settings, no
+    // keychain having answered.
+    Q_PROPERTY(bool secretsInKeychain READ secretsInKeychain NOTIFY secretsInKeychainChanged
+                   BINDABLE bindableSecretsInKeychain)
 
 public:
     // QML's AppSettings: the one of the composition provided to the engine.
@@ -57,6 +61,8 @@ public:
     QBindable<bool> bindablePinnedNotification() { return &_pinnedNotification; }
     bool floatingWidget() const { return _floatingWidget; }
     QBindable<bool> bindableFloatingWidget() { return &_floatingWidget; }
+    bool secretsInKeychain() const { return _secretsInKeychain; }
+    QBindable<bool> bindableSecretsInKeychain() { return &_secretsInKeychain; }
 
     // Each setting is stored, then told.
     QCoro::Task<> setLocale(QString code);
@@ -79,6 +85,7 @@ signals:
     void localeChanged();
     void pinnedNotificationChanged();
     void floatingWidgetChanged();
+    void secretsInKeychainChanged();
 
 private:
     ZoneConfig _zone;
@@ -93,4 +100,6 @@ private:
                                          &AppSettings::pinnedNotificationChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(AppSettings, bool, _floatingWidget, false,
                                          &AppSettings::floatingWidgetChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(AppSettings, bool, _secretsInKeychain,
+                               &AppSettings::secretsInKeychainChanged)
 };

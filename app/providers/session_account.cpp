@@ -17,6 +17,16 @@ namespace {
 bool sameAccount(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+// The router said no to the code itself (not a network or page failure).
+bool refusedByRouter(const QString& key) {
+    static const QStringList keys{
+        QStringLiteral("login_refused"),       QStringLiteral("login_refused_reason"),
+        QStringLiteral("login_invalid"),       QStringLiteral("login_uptime_limit"),
+        QStringLiteral("login_traffic_limit"), QStringLiteral("login_session_limit"),
+        QStringLiteral("login_case_hint")};
+    return keys.contains(key);
+}
 } // namespace
 
 SessionAccount::SessionAccount(AppSettings* settings, HotspotLogin* hotspotLogin,
@@ -26,15 +36,22 @@ SessionAccount::SessionAccount(AppSettings* settings, HotspotLogin* hotspotLogin
       _wifiStep(wifiStep), _monitor(monitor) {
     _voucher = _storage->voucher();
     _isVoucher = _storage->isVoucher();
+    _hasNextVoucher = !_storage->nextVoucher().isEmpty();
+    _rememberedUser = _storage->memberUser();
+    _passwordRemembered = !_storage->memberPassword().isEmpty();
+    connect(_monitor, &SessionMonitor::readingTaken, this, &SessionAccount::_followReading);
 }
 
-QCoro::Task<CommandResult> SessionAccount::login(QString username, QString password,
-                                                 bool isVoucher) {
+QCoro::Task<CommandResult> SessionAccount::login(QString username, QString password, bool isVoucher,
+                                                 bool remember) {
     // Spaces around a typed code or name are no part of it; a member's password is taken as
     // typed, while a voucher's password is its code.
     const QString trimmed = username.trimmed();
     if (isVoucher)
         password = password.trimmed();
+    // A remembered password stays in the store: left empty for its user, it is the one.
+    else if (password.isEmpty() && !trimmed.isEmpty() && trimmed == _storage->memberUser())
+        password = _storage->memberPassword();
     // A voucher is one code: the message asks for it, not for a name and a password.
     if (isVoucher && trimmed.isEmpty())
         co_return CommandResult{.message = _text("connect_empty_voucher"),
@@ -60,6 +77,10 @@ QCoro::Task<CommandResult> SessionAccount::login(QString username, QString passw
         _hadSession = true;
         co_await _storage->saveVoucher(_voucher);
         co_await _storage->saveIsVoucher(isVoucher);
+        if (!isVoucher)
+            co_await _rememberMember(trimmed, password, remember);
+        if (!self)
+            co_return CommandResult{.success = true, .key = result.message};
         emit loginSucceeded(_voucher, isVoucher);
         co_await _wifiStep->revalidate();
         if (!self)
@@ -183,6 +204,77 @@ QCoro::Task<QString> SessionAccount::learnUser(SessionSnapshot snapshot,
     co_return QString();
 }
 
+QCoro::Task<> SessionAccount::_rememberMember(QString user, QString password, bool remember) {
+    if (!remember && _storage->memberUser().isEmpty())
+        co_return;
+    const QPointer<SessionAccount> self(this);
+    co_await _storage->saveMemberLogin(remember ? user : QString(),
+                                       remember ? password : QString());
+    if (!self)
+        co_return;
+    ChangeBatch batch;
+    batch.set(_rememberedUser, _storage->memberUser());
+    batch.set(_passwordRemembered, !_storage->memberPassword().isEmpty());
+}
+
+QCoro::Task<CommandResult> SessionAccount::setNextVoucher(QString code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        co_return CommandResult{.message = _text("connect_empty_voucher"),
+                                .key = QStringLiteral("connect_empty_voucher")};
+    if (trimmed == _voucher.value())
+        co_return CommandResult{.message = _text("next_voucher_same"),
+                                .key = QStringLiteral("next_voucher_same")};
+    _hasNextVoucher = true;
+    const QPointer<SessionAccount> self(this);
+    co_await _storage->saveNextVoucher(trimmed);
+    if (!self)
+        co_return CommandResult{.success = true, .key = QStringLiteral("next_voucher_saved")};
+    co_return CommandResult{.success = true,
+                            .message = _text("next_voucher_saved"),
+                            .key = QStringLiteral("next_voucher_saved")};
+}
+
+QCoro::Task<> SessionAccount::removeNextVoucher() {
+    _hasNextVoucher = false;
+    co_await _storage->saveNextVoucher(QString());
+}
+
+void SessionAccount::_followReading() {
+    if (_voucherExpired && _hasNextVoucher && !_takingOver)
+        _takeOver();
+}
+
+// The reading that found the voucher over is followed at once by the login with the next
+// one. Taken over, the next is the current; refused by the router, it is told why and
+// forgotten; a login that reached no router leaves it for the next reading.
+QCoro::Task<> SessionAccount::_takeOver() {
+    const QString code = _storage->nextVoucher();
+    if (code.isEmpty())
+        co_return;
+    _takingOver = true;
+    const QPointer<SessionAccount> self(this);
+    const CommandResult result = co_await login(code, code, true);
+    if (!self)
+        co_return;
+    _takingOver = false;
+    if (!result.success && !refusedByRouter(result.key)) {
+        qCWarning(lcSession).noquote()
+            << "SessionAccount.takeOver error: the next voucher's login failed: " + result.key;
+        co_return;
+    }
+    _hasNextVoucher = false;
+    co_await _storage->saveNextVoucher(QString());
+    if (!self)
+        co_return;
+    if (result.success)
+        emit nextVoucherTookOver(_text("next_voucher_started_title"),
+                                 _text("next_voucher_started_body"));
+    else
+        emit nextVoucherTookOver(_text("next_voucher"),
+                                 _text("next_voucher_failed") + result.message);
+}
+
 void SessionAccount::_forgetVoucherEnd() {
     _lastExpiresAt.reset();
     _lastExpiresFor.reset();
@@ -196,8 +288,16 @@ QVariant SessionAccount::isVoucherVariant() const {
 }
 
 QCoro::QmlTask SessionAccount::loginAsync(const QString& username, const QString& password,
-                                          bool isVoucher) {
-    return forQml(login(username, password, isVoucher));
+                                          bool isVoucher, bool remember) {
+    return forQml(login(username, password, isVoucher, remember));
+}
+
+QCoro::QmlTask SessionAccount::setNextVoucherAsync(const QString& code) {
+    return forQml(setNextVoucher(code));
+}
+
+QCoro::QmlTask SessionAccount::removeNextVoucherAsync() {
+    return removeNextVoucher();
 }
 
 QCoro::QmlTask SessionAccount::logoutAsync() {

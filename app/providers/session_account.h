@@ -34,6 +34,16 @@ class SessionAccount : public QObject {
     Q_PROPERTY(bool voucherExpired READ voucherExpired NOTIFY voucherExpiredChanged BINDABLE
                    bindableVoucherExpired)
     Q_PROPERTY(bool loggingOut READ loggingOut NOTIFY loggingOutChanged BINDABLE bindableLoggingOut)
+    // A voucher is kept to log in with when the current one ends (its code never leaves the
+    // store).
+    Q_PROPERTY(bool hasNextVoucher READ hasNextVoucher NOTIFY hasNextVoucherChanged BINDABLE
+                   bindableHasNextVoucher)
+    // The member login kept when "remember me" was ticked: its user, and whether a password
+    // is kept with it (the password itself stays in the store).
+    Q_PROPERTY(QString rememberedUser READ rememberedUser NOTIFY rememberedUserChanged BINDABLE
+                   bindableRememberedUser)
+    Q_PROPERTY(bool passwordRemembered READ passwordRemembered NOTIFY passwordRememberedChanged
+                   BINDABLE bindablePasswordRemembered)
 
 public:
     // QML's SessionAccount: the one of the composition provided to the engine.
@@ -53,13 +63,29 @@ public:
     bool loggingOut() const { return _loggingOut; }
     QBindable<bool> bindableLoggingOut() { return &_loggingOut; }
 
+    bool hasNextVoucher() const { return _hasNextVoucher; }
+    QBindable<bool> bindableHasNextVoucher() { return &_hasNextVoucher; }
+    QString rememberedUser() const { return _rememberedUser; }
+    QBindable<QString> bindableRememberedUser() { return &_rememberedUser; }
+    bool passwordRemembered() const { return _passwordRemembered; }
+    QBindable<bool> bindablePasswordRemembered() { return &_passwordRemembered; }
+
     // Success when the login (or logout) was verified; the message is the login service's.
-    QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher);
+    // A member login with `remember` keeps the user and the password for the next time (and
+    // without it forgets the kept ones); an empty password for the remembered user is the
+    // kept one.
+    QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher,
+                                     bool remember = false);
+    // Keeps a voucher for when the current one ends; the key "next_voucher_saved" once kept.
+    QCoro::Task<CommandResult> setNextVoucher(QString code);
+    QCoro::Task<> removeNextVoucher();
     // A call made while a logout runs does nothing and yields the key "logout_running".
     QCoro::Task<CommandResult> logout();
 
     Q_INVOKABLE QCoro::QmlTask loginAsync(const QString& username, const QString& password,
-                                          bool isVoucher);
+                                          bool isVoucher, bool remember = false);
+    Q_INVOKABLE QCoro::QmlTask setNextVoucherAsync(const QString& code);
+    Q_INVOKABLE QCoro::QmlTask removeNextVoucherAsync();
     Q_INVOKABLE QCoro::QmlTask logoutAsync();
 
     // What a reading that reached the router tells of the account: whether its voucher is
@@ -83,6 +109,13 @@ signals:
     void loginRefused(const QString& key);
     // A logout the hotspot confirmed.
     void loggedOut();
+    void hasNextVoucherChanged();
+    void rememberedUserChanged();
+    void passwordRememberedChanged();
+    // The current voucher ended and the next one took over (`message` empty), or the router
+    // refused the next one (`message` says why; it is then forgotten). Texts in the
+    // interface's language.
+    void nextVoucherTookOver(const QString& title, const QString& body);
 
 private:
     // The text of a catalog key in the language in force.
@@ -90,6 +123,11 @@ private:
     QVariant isVoucherVariant() const;
     // The expiry and the end remembered belong to one account: another one starts afresh.
     void _forgetVoucherEnd();
+    // After a reading that found the voucher over: the next one logs in, at once.
+    void _followReading();
+    QCoro::Task<> _takeOver();
+    QCoro::Task<> _rememberMember(QString user, QString password, bool remember);
+    bool _takingOver = false;
 
     AppSettings* _settings;
     HotspotLogin* _hotspotLogin;
@@ -110,4 +148,10 @@ private:
                                &SessionAccount::voucherExpiredChanged)
     Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, bool, _loggingOut,
                                &SessionAccount::loggingOutChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, bool, _hasNextVoucher,
+                               &SessionAccount::hasNextVoucherChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, QString, _rememberedUser,
+                               &SessionAccount::rememberedUserChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(SessionAccount, bool, _passwordRemembered,
+                               &SessionAccount::passwordRememberedChanged)
 };

@@ -1,5 +1,7 @@
 #include "providers/session_controller.h"
 
+#include "services/alert_sink.h"
+
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlEngine>
@@ -27,6 +29,11 @@ SessionController::SessionController(AlertSink* notifications, HotspotRepository
       _account(&_settings, hotspotLogin, storage, &_wifiStep, &_monitor) {
     _wifiStep.setMonitor(&_monitor);
     _monitor.setAccount(&_account);
+    // The next voucher taking over is told like an alert: the window may be hidden.
+    QObject::connect(&_account, &SessionAccount::nextVoucherTookOver, this,
+                     [notifications](const QString& title, const QString& body) {
+                         notifications->showAlert(title, body);
+                     });
 }
 
 SessionController::~SessionController() {

@@ -32,6 +32,14 @@ Page {
     header: AppBar {
         title: screen.title
         centerTitle: true
+        // While a session runs: a voucher bought ahead, kept for when this one ends.
+        ToolButton {
+            objectName: "addNextVoucherButton"
+            visible: homeView.stateBlock === HomeView.Session && !SessionAccount.hasNextVoucher
+            glyph: "key"
+            tooltip: L10n.t("next_voucher")
+            onClicked: screen.addNextVoucher()
+        }
         ToolButton {
             objectName: "refreshButton"
             glyph: "refresh"
@@ -106,6 +114,11 @@ Page {
                 SessionDetails {
                     Layout.fillWidth: true
                     view: homeView
+                }
+                NextVoucherCard {
+                    Layout.fillWidth: true
+                    visible: SessionAccount.hasNextVoucher
+                    onRemoveRequested: SessionAccount.removeNextVoucherAsync()
                 }
             }
         }
@@ -292,6 +305,16 @@ Page {
                 if (connected && self.alive)
                     screen.showMessage(L10n.t("connect_success"));
             });
+        });
+    }
+
+    // A voucher bought ahead, kept for when this one ends.
+    function addNextVoucher() {
+        const self = screen;
+        Navigator.showDialog(screen.lazyComponent("ConnectDialog.qml"), { nextVoucher: true },
+                             function(kept) {
+            if (kept && self.alive)
+                screen.showMessage(L10n.t("next_voucher_saved"));
         });
     }
 

@@ -3,14 +3,11 @@ import QtQuick.Layouts
 import VorlaFluent
 import Vorla
 
-// Below the session hero: a voucher kept ready for when this one ends. Without one, the way
-// to enter it; with one, that it waits (its code is never shown) and the way to remove it.
+// Below the session: a voucher kept ready for when this one ends (its code is never shown),
+// and the way to remove it.
 Card {
     id: card
     objectName: "nextVoucherCard"
-    property bool waiting: false
-    property bool busy: false
-    signal addRequested()
     signal removeRequested()
 
     ColumnLayout {
@@ -19,7 +16,6 @@ Card {
 
         RowLayout {
             Layout.fillWidth: true
-            visible: card.waiting
             spacing: 8
             Icon {
                 Layout.alignment: Qt.AlignTop
@@ -34,14 +30,11 @@ Card {
             }
         }
         Button {
-            objectName: card.waiting ? "removeNextVoucherButton" : "addNextVoucherButton"
+            objectName: "removeNextVoucherButton"
             Layout.fillWidth: true
             outlined: true
-            glyph: card.waiting ? "" : "key"
-            busy: card.busy
-            enabled: !card.busy
-            text: L10n.t(card.waiting ? "next_voucher_remove" : "next_voucher")
-            onClicked: card.waiting ? card.removeRequested() : card.addRequested()
+            text: L10n.t("next_voucher_remove")
+            onClicked: card.removeRequested()
         }
     }
 }

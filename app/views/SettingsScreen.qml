@@ -254,6 +254,20 @@ Page {
                         }
                     }
                 }
+                Divider { Layout.fillWidth: true }
+                // Where the codes and passwords are kept: said plainly when it is not the
+                // system's keychain.
+                ListTile {
+                    objectName: "secretsTile"
+                    Layout.fillWidth: true
+                    tappable: false
+                    glyph: "lock"
+                    glyphColor: AppSettings.secretsInKeychain ? FluentTheme.secondaryText
+                                                              : FluentTheme.error
+                    text: L10n.t("secrets_place")
+                    subtitle: L10n.t(AppSettings.secretsInKeychain ? "secrets_in_keychain"
+                                                                   : "secrets_in_settings")
+                }
             }
         }
     }

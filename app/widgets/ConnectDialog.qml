@@ -7,7 +7,9 @@ import Vorla
 
 // Logs the computer in with a voucher code or a member account. It stays open, showing
 // the account's message, until the session is active, and then finishes with true.
-// Dismissing it (also during an attempt) finishes with false.
+// Dismissing it (also during an attempt) finishes with false. Opened for the next voucher
+// (while a session runs), it keeps the code for when the current voucher ends instead, and
+// finishes with true once it is kept.
 Dialog {
     id: dialog
     objectName: "connectDialog"
@@ -25,8 +27,10 @@ Dialog {
     property string initialVoucher: ""
     // Something the Wi-Fi step wants the user to know (a refused location access).
     property string notice: ""
+    // The code entered is the next voucher, not a login.
+    property bool nextVoucher: false
 
-    title: L10n.t("connect")
+    title: L10n.t(nextVoucher ? "next_voucher" : "connect")
 
     function finish(result) {
         if (closing)
@@ -50,7 +54,9 @@ Dialog {
             return;
         const self = dialog;
         const member = tabs.currentIndex === 1;
-        const task = member ? SessionAccount.loginAsync(username.text, password.text, false)
+        const task = nextVoucher ? SessionAccount.setNextVoucherAsync(voucher.text)
+                   : member ? SessionAccount.loginAsync(username.text, password.text, false,
+                                                        remember.checked)
                             : SessionAccount.loginAsync(voucher.text, voucher.text, true);
         task.then(function(result) {
             if (self.alive && self.isOpen)
@@ -84,7 +90,9 @@ Dialog {
         hasError = false;
         error = "";
         const self = dialog;
-        SessionAccount.loginAsync(code, code, true).then(function(result) {
+        const task = nextVoucher ? SessionAccount.setNextVoucherAsync(code)
+                                 : SessionAccount.loginAsync(code, code, true);
+        task.then(function(result) {
             if (self.alive && self.isOpen)
                 self.attemptEnded(result);
         });
@@ -162,8 +170,9 @@ Dialog {
         }
 
         Label {
+            objectName: "connectHint"
             Layout.fillWidth: true
-            text: L10n.t("connect_hint")
+            text: L10n.t(dialog.nextVoucher ? "next_voucher_hint" : "connect_hint")
             font: FluentTheme.bodySmall
             color: FluentTheme.secondaryText
             wrapMode: Text.Wrap
@@ -173,6 +182,7 @@ Dialog {
             id: tabs
             objectName: "connectTabs"
             Layout.fillWidth: true
+            visible: !dialog.nextVoucher
             SelectorBarItem { objectName: "voucherTab"; text: L10n.t("voucher_tab") }
             SelectorBarItem { objectName: "memberTab"; text: L10n.t("member_tab") }
             onCurrentIndexChanged: {
@@ -225,18 +235,30 @@ Dialog {
                     objectName: "usernameField"
                     Layout.fillWidth: true
                     label: L10n.t("username")
+                    text: SessionAccount.rememberedUser
                     onAccepted: password.forceActiveFocus()
                 }
                 TextField {
                     id: password
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    label: L10n.t("password")
+                    // A remembered password stays with the account: left empty, it is the one
+                    // used for the remembered user.
+                    readonly property bool remembered: SessionAccount.passwordRemembered
+                        && text.length === 0 && username.text.trim() === SessionAccount.rememberedUser
+                    label: L10n.t(remembered ? "password_remembered" : "password")
                     echoMode: TextInput.Password
                     onAccepted: {
                         if (!dialog.busy)
                             dialog.submit();
                     }
+                }
+                Switch {
+                    id: remember
+                    objectName: "rememberSwitch"
+                    text: L10n.t("remember_me")
+                    Accessible.name: text
+                    checked: SessionAccount.rememberedUser.length > 0
                 }
             }
         }
@@ -283,9 +305,9 @@ Dialog {
         Button {
             objectName: "connectButton"
             DialogButtonBox.buttonRole: T.DialogButtonBox.ActionRole // qmllint disable
-            glyph: "wifi_password"
+            glyph: dialog.nextVoucher ? "key" : "wifi_password"
             busy: dialog.busy
-            text: L10n.t("connect")
+            text: L10n.t(dialog.nextVoucher ? "next_voucher_save" : "connect")
             enabled: !dialog.busy
             onClicked: dialog.submit()
         }

@@ -169,8 +169,8 @@ private slots:
         QVERIFY(ui.waitFor([&] { return focusedName(ui) == QLatin1String("usernameField"); }));
         ui.settle(); // the forms' cross-fade
         QCOMPARE(tabCycle(ui),
-                 (QStringList{"passwordField", "scanTextButton", "scanQrButton", "connectButton",
-                              "cancelButton", "memberTab", "usernameField"}));
+                 (QStringList{"passwordField", "rememberSwitch", "scanTextButton", "scanQrButton",
+                              "connectButton", "cancelButton", "memberTab", "usernameField"}));
         QTest::keyClick(ui.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTest::keyClick(ui.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(ui), QStringLiteral("memberTab"));
