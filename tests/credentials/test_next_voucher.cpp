@@ -1,6 +1,7 @@
 #include "controller_stack.h"
 #include "hotspot_sim.h"
 #include "log_capture.h"
+#include "test_clock.h"
 
 #include <QTest>
 
@@ -39,8 +40,6 @@ void startSim(HotspotSim& sim) {
 class TestNextVoucher : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Clock::setNowFunction({}); }
-
     void nextVoucherTakesOverAtTheEnd_data() {
         QTest::addColumn<QString>("next"); // empty: none kept, or kept and then removed
         QTest::addColumn<bool>("removed");
@@ -56,7 +55,7 @@ private slots:
         HotspotSim sim;
         startSim(sim);
         const HotspotSim* router = &sim;
-        Clock::setNowFunction([router] {
+        const TestClock clock([router] {
             return QDateTime(QDate(2030, 1, 1), QTime(12, 0)).addSecs(router->clockSeconds());
         });
         ControllerStack stack(simZone(sim));
