@@ -43,7 +43,7 @@ SessionAccount::SessionAccount(AppSettings* settings, HotspotLogin* hotspotLogin
 }
 
 QCoro::Task<CommandResult> SessionAccount::login(QString username, QString password, bool isVoucher,
-                                                 bool remember) {
+                                                 std::optional<bool> remember) {
     // Spaces around a typed code or name are no part of it; a member's password is taken as
     // typed, while a voucher's password is its code.
     const QString trimmed = username.trimmed();
@@ -77,8 +77,8 @@ QCoro::Task<CommandResult> SessionAccount::login(QString username, QString passw
         _hadSession = true;
         co_await _storage->saveVoucher(_voucher);
         co_await _storage->saveIsVoucher(isVoucher);
-        if (!isVoucher)
-            co_await _rememberMember(trimmed, password, remember);
+        if (!isVoucher && remember)
+            co_await _rememberMember(trimmed, password, *remember);
         if (!self)
             co_return CommandResult{.success = true, .key = result.message};
         emit loginSucceeded(_voucher, isVoucher);
@@ -289,7 +289,9 @@ QVariant SessionAccount::isVoucherVariant() const {
 
 QCoro::QmlTask SessionAccount::loginAsync(const QString& username, const QString& password,
                                           bool isVoucher, bool remember) {
-    return forQml(login(username, password, isVoucher, remember));
+    // The connect dialog's member form always says whether to remember.
+    return forQml(login(username, password, isVoucher,
+                        isVoucher ? std::nullopt : std::optional<bool>(remember)));
 }
 
 QCoro::QmlTask SessionAccount::setNextVoucherAsync(const QString& code) {

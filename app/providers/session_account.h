@@ -71,11 +71,11 @@ public:
     QBindable<bool> bindablePasswordRemembered() { return &_passwordRemembered; }
 
     // Success when the login (or logout) was verified; the message is the login service's.
-    // A member login with `remember` keeps the user and the password for the next time (and
-    // without it forgets the kept ones); an empty password for the remembered user is the
-    // kept one.
+    // A member login with `remember` true keeps the user and the password for the next time,
+    // with false forgets the kept ones, without it leaves them; an empty password for the
+    // remembered user is the kept one.
     QCoro::Task<CommandResult> login(QString username, QString password, bool isVoucher,
-                                     bool remember = false);
+                                     std::optional<bool> remember = std::nullopt);
     // Keeps a voucher for when the current one ends; the key "next_voucher_saved" once kept.
     QCoro::Task<CommandResult> setNextVoucher(QString code);
     QCoro::Task<> removeNextVoucher();
@@ -127,6 +127,7 @@ private:
     void _followReading();
     QCoro::Task<> _takeOver();
     QCoro::Task<> _rememberMember(QString user, QString password, bool remember);
+
     bool _takingOver = false;
 
     AppSettings* _settings;
