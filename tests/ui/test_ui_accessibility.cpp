@@ -391,7 +391,9 @@ private slots:
         };
         QVERIFY(invoke(ui, QStringLiteral("Press"), ui.tr("connect")));
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 20000));
-        QVERIFY(told(ui.tr("connect_success")));
+        // The window comes back into the tree once the dialog has gone, with the session's
+        // controls: the notice may be read a moment later.
+        QVERIFY(ui.waitFor([&] { return told(ui.tr("connect_success")); }, 20000));
 
         // The router gone is an alert.
         ui.controller()->monitor()->stopPolling();
