@@ -1,5 +1,6 @@
 #include "data/models/zone_config.h"
 #include "providers/network_model.h"
+#include "views/history_models.h"
 #include "views/info_view.h"
 #include "views/tariff_models.h"
 #include "widgets/stat_row_model.h"
@@ -99,6 +100,52 @@ private slots:
         model.setRows({});
         QCOMPARE(reset.count(), 3);
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The history's days and sessions: the same number of rows again changes the rows that
+    // differ in place, another number resets.
+    void historyRows() {
+        HistoryDayRow day{QDate(2026, 12, 30),
+                          QStringLiteral("30/12"),
+                          QStringLiteral("12 MB"),
+                          QStringLiteral("1 h"),
+                          0.5,
+                          0.25,
+                          QStringLiteral("30/12: 12 MB")};
+        HistoryDayRow busier = day;
+        busier.day = day.day.addDays(1);
+        busier.bytesShare = 1;
+        HistoryDayModel days;
+        Tester dayTester(&days, kReport);
+        QSignalSpy dayChanged(&days, &QAbstractItemModel::dataChanged);
+        days.setRows({day, busier});
+        HistoryDayRow later = busier;
+        later.bytesText = QStringLiteral("13 MB");
+        days.setRows({day, later});
+        QCOMPARE(dayChanged.count(), 1);
+        QCOMPARE(days.data(days.index(1), HistoryDayModel::BytesTextRole), later.bytesText);
+        days.setRows({});
+        QCOMPARE(days.count(), 0);
+
+        const HistorySessionRow session{QStringLiteral("VX\u2022\u2022\u2022\u2022"),
+                                        QStringLiteral("1h"),
+                                        QStringLiteral("10:00"),
+                                        QStringLiteral("11:00"),
+                                        QStringLiteral("used up"),
+                                        QStringLiteral("40 MB"),
+                                        QStringLiteral("1 h"),
+                                        QStringLiteral("VX, 40 MB")};
+        HistorySessionModel sessions;
+        Tester sessionTester(&sessions, kReport);
+        sessions.setRows({session});
+        HistorySessionRow ended = session;
+        ended.endReasonText = QStringLiteral("logout");
+        sessions.setRows({ended});
+        QCOMPARE(sessions.data(sessions.index(0), HistorySessionModel::EndReasonTextRole),
+                 ended.endReasonText);
+        sessions.setRows({ended, session});
+        sessions.setRows({});
+        QCOMPARE(sessions.rowCount(), 0);
     }
 };
 

@@ -325,6 +325,11 @@ private slots:
         }
         checkScreen(ui, "about");
         QVERIFY(ui.click(QStringLiteral("appBarBack")));
+
+        QVERIFY(ui.click(QStringLiteral("historyButton")));
+        QVERIFY(ui.waitShown(QStringLiteral("historyScreen")));
+        checkScreen(ui, "history");
+        QVERIFY(ui.click(QStringLiteral("appBarBack")));
     }
 
     void scanScreensAndWifiWait() {
