@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The app bar: background colour, no elevation, 48 high, title 15 semi-bold in the text
-// colour, not centred unless asked. With a back action it starts with a back arrow.
+// colour, not centred unless asked (and it fits). With a back action it starts with a back arrow.
 T.ToolBar {
     id: control
     property string title
@@ -34,11 +34,14 @@ T.ToolBar {
         Text {
             id: titleText
             readonly property real sideRoom: Math.max(back.visible ? back.width + 8 : 0, actionRow.width) + 12
+            // Centred only where the whole title fits between equal margins; with many
+            // actions it starts at the left instead of shrinking to an ellipsis.
+            readonly property bool centred: control.centerTitle
+                                            && implicitWidth <= parent.width - 2 * sideRoom
             anchors.verticalCenter: parent.verticalCenter
-            x: control.centerTitle ? sideRoom : (back.visible ? back.x + back.width + 8 : 16)
-            width: control.centerTitle ? parent.width - 2 * sideRoom
-                                       : actionRow.x - x - 8
-            horizontalAlignment: control.centerTitle ? Text.AlignHCenter : Text.AlignLeft
+            x: centred ? sideRoom : (back.visible ? back.x + back.width + 8 : 16)
+            width: centred ? parent.width - 2 * sideRoom : actionRow.x - x - 8
+            horizontalAlignment: centred ? Text.AlignHCenter : Text.AlignLeft
             text: control.title
             elide: Text.ElideRight
             font: FluentTheme.titleMedium
