@@ -394,11 +394,18 @@ private slots:
                     return true;
             return false;
         };
+        // Each look walks the whole tree, which takes seconds on a busy machine: the notice
+        // stays until it has been read rather than its four seconds.
+        QQuickItem* snackBars = ui.item(QStringLiteral("snackBars"));
+        QVERIFY(snackBars);
+        const QVariant shownFor = snackBars->property("displayDuration");
+        snackBars->setProperty("displayDuration", 120000);
         QVERIFY(invoke(ui, QStringLiteral("Press"), ui.tr("connect")));
         QVERIFY(ui.waitGone(QStringLiteral("connectDialog"), 20000));
         // The window comes back into the tree once the dialog has gone, with the session's
         // controls: the notice may be read a moment later.
         QVERIFY(ui.waitFor([&] { return told(ui.tr("connect_success")); }, 20000));
+        snackBars->setProperty("displayDuration", shownFor);
 
         // The router gone is an alert.
         ui.controller()->monitor()->stopPolling();
