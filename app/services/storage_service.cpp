@@ -77,17 +77,24 @@ const std::array<StorageService::Secret, 3>& StorageService::secrets() {
     return all;
 }
 
-QCoro::Task<std::unique_ptr<StorageService>>
-StorageService::init(std::unique_ptr<QSettings> settings,
-                     std::unique_ptr<CredentialStore> keychain) {
+// Without settings of its own the store is the application's, whose secrets go to the
+// application's keychain unless another is given.
+std::unique_ptr<StorageService> StorageService::_open(std::unique_ptr<QSettings> settings,
+                                                      std::unique_ptr<CredentialStore>& keychain) {
     const bool applicationStore = !settings;
     if (applicationStore)
         settings = applicationSettings();
     if (applicationStore && !keychain)
         keychain = std::make_unique<CredentialStore>(
             QString::fromLatin1(CredentialStore::applicationService));
-    std::unique_ptr<StorageService> service(
+    return std::unique_ptr<StorageService>(
         new StorageService(std::move(settings), applicationStore));
+}
+
+QCoro::Task<std::unique_ptr<StorageService>>
+StorageService::init(std::unique_ptr<QSettings> settings,
+                     std::unique_ptr<CredentialStore> keychain) {
+    std::unique_ptr<StorageService> service = _open(std::move(settings), keychain);
     if (keychain)
         co_await service->_moveSecretsToKeychain(std::move(keychain));
     co_return service;
@@ -160,14 +167,7 @@ void StorageService::_keepSecretsInSettings(const char* operation) {
 
 QCoro::Task<bool> StorageService::forgetSecrets(std::unique_ptr<QSettings> settings,
                                                 std::unique_ptr<CredentialStore> keychain) {
-    const bool applicationStore = !settings;
-    if (applicationStore)
-        settings = applicationSettings();
-    if (applicationStore && !keychain)
-        keychain = std::make_unique<CredentialStore>(
-            QString::fromLatin1(CredentialStore::applicationService));
-    std::unique_ptr<StorageService> service(
-        new StorageService(std::move(settings), applicationStore));
+    std::unique_ptr<StorageService> service = _open(std::move(settings), keychain);
     bool forgotten = true;
     for (const Secret& secret : secrets()) {
         if (keychain && !co_await keychain->remove(QString::fromLatin1(secret.keychainKey)))

@@ -80,6 +80,8 @@ public:
 
 private:
     StorageService(std::unique_ptr<QSettings> settings, bool applicationStore);
+    static std::unique_ptr<StorageService> _open(std::unique_ptr<QSettings> settings,
+                                                 std::unique_ptr<CredentialStore>& keychain);
 
     struct Secret {
         const char* keychainKey;
